@@ -1,0 +1,47 @@
+#pragma once
+// Logging of messages, warnings and errors. Every entry goes to standard error; a LogCapture in
+// scope also records the entries so tests can assert what was logged.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class LogLevel { Message, Warning, Error };
+
+struct LogEntry {
+  LogLevel level = LogLevel::Message;
+  std::string text;
+  std::string context;  ///< name of the object the entry is about, empty when none
+};
+
+namespace Log {
+void Message(std::string_view text, std::string_view context = {});
+void Warning(std::string_view text, std::string_view context = {});
+void Error(std::string_view text, std::string_view context = {});
+/// Turns printing to standard error on or off (tests may silence expected noise).
+void SetEcho(bool echo);
+}  // namespace Log
+
+/// Records every entry logged while it is alive (innermost capture only). Not thread-safe:
+/// logging happens on the main thread.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<LogEntry>& Entries() const { return entries_; }
+  /// Number of entries of `level` whose text equals `text` exactly.
+  int Count(LogLevel level, std::string_view text) const;
+  void Clear() { entries_.clear(); }
+
+ private:
+  friend void LogWrite(LogLevel, std::string_view, std::string_view);
+  std::vector<LogEntry> entries_;
+  LogCapture* previous_ = nullptr;
+};
+
+}  // namespace platform

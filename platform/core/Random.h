@@ -1,0 +1,38 @@
+#pragma once
+// The engine's shared random generator. One stream for the whole program, seedable, so a fixed
+// seed gives the same level, the same fracture and the same replay every run.
+
+#include <cstdint>
+
+#include "platform/math/Math.h"
+
+namespace platform {
+
+class Random {
+ public:
+  /// Restarts the stream from `seed`; the same seed gives the same sequence.
+  static void InitState(std::uint32_t seed);
+
+  /// Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
+  static int Range(int minInclusive, int maxExclusive);
+  /// Uniform real in [minInclusive, maxInclusive], both ends reachable.
+  static float Range(float minInclusive, float maxInclusive);
+  /// Uniform real in [0, 1].
+  static float Value();
+  /// A point on the unit sphere, uniform over its surface.
+  static Vector3 OnUnitSphere();
+  /// A point inside the unit ball, uniform over its volume.
+  static Vector3 InsideUnitSphere();
+
+  /// Program-start state: the stream seeded with kDefaultSeed.
+  static void ResetStatics();
+
+  static constexpr std::uint32_t kDefaultSeed = 0x7B5EEDu;
+
+ private:
+  static std::uint32_t NextBits();
+  static inline std::uint32_t state_[4] = {0, 0, 0, 0};
+  static inline bool seeded_ = false;
+};
+
+}  // namespace platform
