@@ -1,0 +1,143 @@
+#include "platform/app/AppOptions.h"
+
+#include <charconv>
+#include <set>
+
+namespace platform {
+namespace {
+
+// Whole decimal number with nothing before or after it; std::from_chars accepts no sign other
+// than a leading '-', which the range check then rejects for unsigned targets.
+template <class T>
+bool ParseWhole(std::string_view text, T& out) {
+  if (text.empty()) return false;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  auto [end, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && end == last;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+struct Parser {
+  const std::vector<std::string_view>& args;
+  AppOptionsResult result;
+  std::set<std::string_view> seen;
+  std::size_t index = 0;
+
+  bool Fail(std::string message) {
+    result.error = std::move(message);
+    return false;
+  }
+
+  bool TakeValue(std::string_view flag, std::string_view& value) {
+    if (index + 1 >= args.size() || args[index + 1].starts_with("--")) {
+      return Fail(std::string(flag) + " needs a value");
+    }
+    value = args[++index];
+    return true;
+  }
+
+  bool ParseFrames(std::string_view flag) {
+    std::string_view value;
+    if (!TakeValue(flag, value)) return false;
+    std::int64_t frames = 0;
+    if (!ParseWhole(value, frames) || frames < 0 || frames > AppOptions::kMaxFrames) {
+      return Fail(std::string(flag) + ": " + Quoted(value) + " is not a frame count (a whole number from 0 to " +
+                  std::to_string(AppOptions::kMaxFrames) + ")");
+    }
+    result.options.frames = frames;
+    result.options.framesGiven = true;
+    return true;
+  }
+
+  bool ParseSeed(std::string_view flag) {
+    std::string_view value;
+    if (!TakeValue(flag, value)) return false;
+    std::uint32_t seed = 0;
+    if (value.starts_with('-') || !ParseWhole(value, seed)) {
+      return Fail(std::string(flag) + ": " + Quoted(value) + " is not a seed (a whole number from 0 to 4294967295)");
+    }
+    result.options.seed = seed;
+    return true;
+  }
+
+  bool ParseSize(std::string_view flag) {
+    std::string_view value;
+    if (!TakeValue(flag, value)) return false;
+    const std::size_t x = value.find('x');
+    int width = 0;
+    int height = 0;
+    const bool ok = x != std::string_view::npos && ParseWhole(value.substr(0, x), width) &&
+                    ParseWhole(value.substr(x + 1), height) && width > 0 && height > 0 &&
+                    width <= AppOptions::kMaxWindowSide && height <= AppOptions::kMaxWindowSide;
+    if (!ok) {
+      return Fail(std::string(flag) + ": " + Quoted(value) + " is not a window size (WxH, e.g. 540x960, each side 1 to " +
+                  std::to_string(AppOptions::kMaxWindowSide) + ")");
+    }
+    result.options.width = width;
+    result.options.height = height;
+    return true;
+  }
+
+  bool ParseText(std::string_view flag, std::string& out) {
+    std::string_view value;
+    if (!TakeValue(flag, value)) return false;
+    if (value.empty()) return Fail(std::string(flag) + " needs a non-empty value");
+    out = std::string(value);
+    return true;
+  }
+
+  bool ParseOne() {
+    const std::string_view flag = args[index];
+    if (!flag.starts_with("--")) return Fail("unexpected argument " + Quoted(flag));
+    if (!seen.insert(flag).second) return Fail(std::string(flag) + " given more than once");
+    AppOptions& o = result.options;
+    if (flag == "--headless") return (o.headless = true);
+    if (flag == "--fullscreen") return (o.fullscreen = true);
+    if (flag == "--help") return (o.help = true);
+    if (flag == "--frames") return ParseFrames(flag);
+    if (flag == "--seed") return ParseSeed(flag);
+    if (flag == "--size") return ParseSize(flag);
+    if (flag == "--data-dir") return ParseText(flag, o.dataDir);
+    if (flag == "--screenshot") return ParseText(flag, o.screenshot);
+    if (flag == "--replay") return ParseText(flag, o.replay);
+    if (flag == "--record") return ParseText(flag, o.record);
+    return Fail("unknown flag " + Quoted(flag));
+  }
+};
+
+}  // namespace
+
+AppOptionsResult ParseAppOptions(const std::vector<std::string_view>& args) {
+  Parser parser{args, {}, {}, 0};
+  for (; parser.index < args.size(); ++parser.index) {
+    if (!parser.ParseOne()) break;
+  }
+  return parser.result;
+}
+
+AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
+  std::vector<std::string_view> args;
+  args.reserve(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return ParseAppOptions(args);
+}
+
+std::string AppUsage(std::string_view program) {
+  std::string usage = "usage: " + std::string(program) + " [options]\n";
+  usage +=
+      "  --headless            run without a window and without rendering\n"
+      "  --frames N            frames to play (headless: 1/60 s of simulated time each; default 600)\n"
+      "  --data-dir DIR        folder of the saved progress and the analytics log\n"
+      "  --seed S              seed of the random generator (0 to 4294967295)\n"
+      "  --size WxH            window size in pixels (default 540x960)\n"
+      "  --fullscreen          open the window full screen\n"
+      "  --screenshot FILE.png write the last frame as a PNG\n"
+      "  --replay FILE         play recorded input from FILE\n"
+      "  --record FILE         record the input of this run to FILE\n"
+      "  --help                print this text\n";
+  return usage;
+}
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+// Command-line options of the game executable, parsed without touching any engine state so a bad
+// value can be reported before anything starts.
+//
+//   --headless            run without a window and without rendering
+//   --frames N            frames to play, N >= 0; each frame advances 1/60 s of simulated time
+//                         in headless mode (default 600)
+//   --data-dir DIR        folder of the persisted store and the analytics log
+//                         (default: $XDG_DATA_HOME/townbuster)
+//   --seed S              seed of the shared random generator, 0 to 4294967295
+//   --size WxH            window size in pixels (windowed mode)
+//   --fullscreen          open the window full screen (windowed mode)
+//   --screenshot FILE.png write the last frame as a PNG
+//   --replay FILE         play recorded input from FILE
+//   --record FILE         record the input of this run to FILE
+//   --help                print the usage and exit
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct AppOptions {
+  bool headless = false;
+  std::int64_t frames = kDefaultFrames;
+  bool framesGiven = false;  ///< --frames appeared on the command line
+  std::string dataDir;       ///< empty: the user's data directory
+  std::optional<std::uint32_t> seed;
+  int width = 540;
+  int height = 960;
+  bool fullscreen = false;
+  std::string screenshot;
+  std::string replay;
+  std::string record;
+  bool help = false;
+
+  static constexpr std::int64_t kDefaultFrames = 600;
+  static constexpr std::int64_t kMaxFrames = 1'000'000'000;
+  static constexpr int kMaxWindowSide = 16384;
+};
+
+struct AppOptionsResult {
+  AppOptions options;
+  std::string error;  ///< empty when the command line was valid; otherwise names the flag
+  bool Ok() const { return error.empty(); }
+};
+
+/// Parses the arguments after the program name. Every flag may appear at most once.
+AppOptionsResult ParseAppOptions(const std::vector<std::string_view>& args);
+AppOptionsResult ParseAppOptions(int argc, const char* const* argv);
+
+/// The usage text printed by --help and after a command-line error.
+std::string AppUsage(std::string_view program);
+
+/// Exit code of a run stopped by a bad command line.
+inline constexpr int kExitUsage = 2;
+
+}  // namespace platform
