@@ -1,0 +1,15 @@
+#pragma once
+
+namespace fracture {
+
+/// Whether fragments can break again.
+struct RefractureOptions {
+  /// Fragments get a fracture component of their own.
+  bool enableRefracturing = false;
+  /// Fragments get one only while the fracturing component's refracture count is below this.
+  int maxRefractureCount = 1;
+  /// Whether refractures notify the completion listeners.
+  bool invokeCallbacks = false;
+};
+
+}  // namespace fracture

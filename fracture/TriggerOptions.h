@@ -1,0 +1,31 @@
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fracture/TriggerType.h"
+
+namespace fracture {
+
+/// What triggers a fracture.
+struct TriggerOptions {
+  TriggerType triggerType = TriggerType::Collision;
+  /// A collision counts only when its impulse magnitude divided by the fixed physics step length
+  /// (a force, in newtons) is strictly greater than this.
+  float minimumCollisionForce = 0.0f;
+  /// When true, only objects whose tag is in triggerAllowedTags count.
+  bool filterCollisionsByTag = false;
+  std::vector<std::string> triggerAllowedTags;
+  /// Key code of the Keyboard trigger in the input service's numbering; 0 = no key.
+  int triggerKey = 0;
+
+  /// Exact, case-sensitive membership test.
+  bool IsTagAllowed(std::string_view tag) const {
+    return std::find(triggerAllowedTags.begin(), triggerAllowedTags.end(), tag) !=
+           triggerAllowedTags.end();
+  }
+};
+
+}  // namespace fracture
