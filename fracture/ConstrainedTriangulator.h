@@ -1,0 +1,129 @@
+#pragma once
+// Constrained Delaunay triangulation of a cut face: the Delaunay triangulation of the points, every
+// constraint edge forced in by swapping the diagonals it crosses, the Delaunay condition restored
+// around the forced edges, and only the triangles on the inner side of the outline kept (a flood
+// fill from the constraint edges), which leaves holes open.
+//
+// Orientation: triangles are clockwise in the projection frame, so the kept region lies to the
+// right of every constraint direction v1 -> v2. An outline that runs the other way discards its
+// inside; a hole whose outline runs opposite to the outer one stays open.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fracture/EdgeConstraint.h"
+#include "fracture/Triangulator.h"
+
+namespace fracture {
+
+class ConstrainedTriangulator : public Triangulator {
+ public:
+  /// Two triangles t1 and t2 sharing an edge, seen as a quadrilateral q1 -> q3 -> q2 -> q4 whose
+  /// current diagonal is q1-q2 (in t1's order) and whose other diagonal is q3-q4.
+  struct Quad {
+    int q1 = 0;   ///< start of the shared edge in t1's order
+    int q2 = 0;   ///< end of the shared edge in t1's order
+    int q3 = 0;   ///< corner of t2 opposite the shared edge
+    int q4 = 0;   ///< corner of t1 opposite the shared edge
+    int t1 = 0;
+    int t2 = 0;
+    int t1L = 0;  ///< t1's neighbour across q4 -> q1
+    int t1R = 0;  ///< t1's neighbour across q2 -> q4
+    int t2L = 0;  ///< t2's neighbour across q1 -> q3
+    int t2R = 0;  ///< t2's neighbour across q3 -> q2
+
+    /// "T{t1}/T{t2} (V{q1},V{q2},V{q3},V{q4})".
+    std::string ToString() const;
+  };
+
+  /// `constraintList` (indices into `inputPoints`) is held by reference, not copied, and must
+  /// outlive the triangulator. Its records are read for their vertex pairs; the swap bookkeeping
+  /// only changes records whose triangle fields name swapped triangles, so records made with the
+  /// two-index constructor stay as they are.
+  ConstrainedTriangulator(std::span<const MeshVertex> inputPoints,
+                          std::vector<EdgeConstraint>& constraintList,
+                          const platform::Vector3& planeNormal);
+
+  /// Triangles on the inner side of the constraints (all Delaunay triangles when there are no
+  /// constraints), clockwise, in ascending row order. Constraints with v1 = v2 are skipped;
+  /// constraints naming a point outside the input are ignored.
+  std::vector<int> Triangulate() override;
+
+ protected:
+  /// A FIFO of tracked edges that keeps its storage between constraints.
+  class EdgeQueue {
+   public:
+    bool Empty() const { return head_ == items_.size(); }
+    int Size() const { return static_cast<int>(items_.size() - head_); }
+    void Clear() { items_.clear(), head_ = 0; }
+    void Enqueue(const EdgeConstraint& edge) { items_.push_back(edge); }
+    EdgeConstraint Dequeue();
+    std::span<EdgeConstraint> Items() { return {items_.data() + head_, items_.size() - head_}; }
+
+   private:
+    std::vector<EdgeConstraint> items_;
+    std::size_t head_ = 0;
+  };
+
+  // Per edge column: vertex columns where the edge starts and ends, the opposite vertex column,
+  // and the following and preceding edge columns. Entries 0-2 are never read.
+  static constexpr int edgeVertex1[kColumns] = {0, 0, 0, V1, V2, V3};
+  static constexpr int edgeVertex2[kColumns] = {0, 0, 0, V2, V3, V1};
+  static constexpr int oppositePoint[kColumns] = {0, 0, 0, V3, V1, V2};
+  static constexpr int nextEdge[kColumns] = {0, 0, 0, E23, E31, E12};
+  static constexpr int previousEdge[kColumns] = {0, 0, 0, E31, E12, E23};
+
+  void ApplyConstraints();
+  /// Fills `intersectingEdges` with the triangle edges the constraint crosses, from v1 to v2.
+  void FindIntersectingEdges(const EdgeConstraint& constraint, const std::vector<int>& pointTriangles,
+                             EdgeQueue& intersectingEdges);
+  bool FindStartingEdge(const std::vector<int>& pointTriangles, const EdgeConstraint& constraint,
+                        EdgeConstraint& startingEdge);
+  void RemoveIntersectingEdges(const EdgeConstraint& constraint, EdgeQueue& intersectingEdges);
+  void RestoreConstrainedDelauneyTriangulation(const EdgeConstraint& constraint,
+                                               std::vector<EdgeConstraint>& newEdges);
+  void DiscardTrianglesViolatingConstraints();
+  bool TriangleContainsConstraint(int t, const EdgeConstraint& constraint) const;
+  bool EdgeConstraintIntersectsTriangle(int t, const EdgeConstraint& constraint,
+                                        int& intersectingEdgeIndex) const;
+  bool FindQuadFromSharedEdge(int t1, int t1SharedEdge, Quad& quad) const;
+  /// Replaces diagonal q1-q2 by q3-q4 and keeps the tracked edges of the three collections (the
+  /// queue, the list, the caller's constraints; any may be null) valid.
+  void SwapQuadDiagonal(const Quad& quad, EdgeQueue* edges1, std::vector<EdgeConstraint>* edges2,
+                        std::vector<EdgeConstraint>* edges3);
+  static void UpdateEdgesAfterSwap(std::span<EdgeConstraint> edges, int t1, int t2, int t1L,
+                                   int t1R, int t2L, int t2R);
+
+  const std::vector<int>& VertexTriangles() const { return vertexTriangles; }
+
+ private:
+  bool IsUsableConstraint(const EdgeConstraint& constraint) const;
+  /// Starts a new round of visit marks (clearing every flag at once).
+  void ClearVisited();
+  bool IsVisited(int row) const { return visited[row] == visitMark_; }
+  void MarkVisited(int row) { visited[row] = visitMark_; }
+  bool CrossesConstraint(const EdgeConstraint& constraint, int from, int to) const;
+  /// Is the directed pair (from, to) one of the constraints? Reads the index built by
+  /// BuildConstraintIndex.
+  bool IsConstraintEdge(int from, int to) const;
+  void BuildConstraintIndex();
+  /// Updates the caller's records that carry triangle fields (the only ones a swap can change).
+  void UpdateCallerEdgesAfterSwap(int t1, int t2, int t1L, int t1R, int t2L, int t2R);
+
+  std::vector<EdgeConstraint>* constraints;  ///< the caller's list, held by reference
+  std::vector<int> vertexTriangles;          ///< per point, the row of one triangle containing it
+  /// Per row: the round in which it was last visited. A new round replaces clearing every flag
+  /// for each constraint, which would cost a full pass over the table per constraint.
+  std::vector<unsigned> visited;
+  unsigned visitMark_ = 0;
+
+  EdgeQueue intersectingEdges_;
+  std::vector<EdgeConstraint> newEdges_;
+  std::vector<int> trackedCallerEdges_;  ///< indices of caller records with triangle fields set
+  std::vector<int> constraintStart_;     ///< per point: first entry of its ends in constraintEnd_
+  std::vector<int> constraintEnd_;       ///< ends of the directed constraints, grouped by start
+  std::vector<int> fillStack_;
+};
+
+}  // namespace fracture

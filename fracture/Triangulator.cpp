@@ -1,0 +1,312 @@
+#include "fracture/Triangulator.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "fracture/BinSort.h"
+
+namespace fracture {
+namespace {
+
+using platform::Vector2;
+using platform::Vector3;
+
+// Vectors this short count as zero, so a degenerate axis never becomes a huge one.
+constexpr float kMinNormaliseLength = 0.00001f;
+
+Vector3 NormaliseOrZero(const Vector3& v) {
+  const float length = std::sqrt(glm::dot(v, v));
+  return length > kMinNormaliseLength ? v / length : Vector3(0.0f);
+}
+
+Vector3 Cross3(const Vector3& a, const Vector3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+float Cross(const Vector2& u, const Vector2& w) { return u.x * w.y - u.y * w.x; }
+
+bool IsFinite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// Grid coordinate of a scaled normalised coordinate. Finite input in [0, 1] gives the plain
+// truncation; the clamp only keeps rounding slips and NaN from leaving the grid (a NaN or
+// out-of-range float-to-int conversion is undefined).
+int BinCoordinate(float scaled, int n) {
+  if (!(scaled >= 0.0f)) {
+    return 0;
+  }
+  if (scaled >= static_cast<float>(n)) {
+    return n - 1;
+  }
+  return static_cast<int>(scaled);
+}
+
+}  // namespace
+
+Triangulator::Triangulator(std::span<const MeshVertex> inputPoints, const Vector3& planeNormal) {
+  normalizationScaleFactor = 1.0f;
+  if (inputPoints.size() < 3) {
+    return;
+  }
+  N = static_cast<int>(inputPoints.size());
+  triangleCount = 2 * N + 1;
+  triangulation.assign(static_cast<std::size_t>(triangleCount) * kColumns, 0);
+  skipTriangle.assign(static_cast<std::size_t>(triangleCount), false);
+  points.resize(static_cast<std::size_t>(N) + 3);
+  normal = planeNormal;
+
+  const Vector3 e1 = NormaliseOrZero(inputPoints[0].position - inputPoints[1].position);
+  const Vector3 e2 = NormaliseOrZero(Cross3(e1, NormaliseOrZero(planeNormal)));
+  for (int i = 0; i < N; ++i) {
+    const Vector3& position = inputPoints[i].position;
+    points[i] = TriangulationPoint(i, Vector2(glm::dot(e1, position), glm::dot(e2, position)));
+  }
+}
+
+std::vector<int> Triangulator::Triangulate() {
+  if (N < 3) {
+    return {};
+  }
+  AddSuperTriangle();
+  NormalizeCoordinates();
+  if (HasDegenerateScale()) {
+    return {};
+  }
+  ComputeTriangulation();
+  DiscardTrianglesWithSuperTriangleVertices();
+  return CollectKeptTriangles();
+}
+
+std::vector<int> Triangulator::CollectKeptTriangles() const {
+  std::vector<int> result;
+  result.reserve(static_cast<std::size_t>(N) * 6);
+  for (int r = 0; r < triangleCount; ++r) {
+    if (!skipTriangle[r]) {
+      const int* row = Row(r);
+      result.insert(result.end(), {row[V1], row[V2], row[V3]});
+    }
+  }
+  return result;
+}
+
+void Triangulator::AddSuperTriangle() {
+  points[N] = TriangulationPoint(N, Vector2(-100.0f, -100.0f));
+  points[N + 1] = TriangulationPoint(N + 1, Vector2(0.0f, 100.0f));
+  points[N + 2] = TriangulationPoint(N + 2, Vector2(100.0f, -100.0f));
+  int* row = Row(SUPERTRIANGLE);
+  row[V1] = N;
+  row[V2] = N + 1;
+  row[V3] = N + 2;
+  row[E12] = OUT_OF_BOUNDS;
+  row[E23] = OUT_OF_BOUNDS;
+  row[E31] = OUT_OF_BOUNDS;
+  usedRowCount_ = 1;
+}
+
+void Triangulator::NormalizeCoordinates() {
+  float xmin = FLT_MAX;
+  float ymin = FLT_MAX;
+  float xmax = -FLT_MAX;
+  float ymax = -FLT_MAX;
+  for (int i = 0; i < N; ++i) {
+    const Vector2& c = points[i].coords;
+    if (c.x < xmin) xmin = c.x;
+    if (c.x > xmax) xmax = c.x;
+    if (c.y < ymin) ymin = c.y;
+    if (c.y > ymax) ymax = c.y;
+  }
+  const float width = xmax - xmin;
+  const float height = ymax - ymin;
+  const float scale = width > height ? width : height;
+
+  // Coincident points (zero scale) or non-finite input would divide into NaN everywhere. The
+  // points then keep their plain offsets from the corner with scale 1, which is what the caller's
+  // texture mapping reads, and Triangulate gives an empty result.
+  degenerateScale_ = !(scale > 0.0f) || !std::isfinite(scale);
+  const float divisor = degenerateScale_ ? 1.0f : scale;
+  normalizationScaleFactor = divisor;
+  for (int i = 0; i < N; ++i) {
+    Vector2& c = points[i].coords;
+    c = Vector2((c.x - xmin) / divisor, (c.y - ymin) / divisor);
+  }
+}
+
+std::vector<TriangulationPoint> Triangulator::SortPointsIntoBins() {
+  const int n = static_cast<int>(std::nearbyint(std::pow(static_cast<float>(N), 0.25f)));
+  const float factor = static_cast<float>(n) * 0.99f;
+  for (int i = 0; i < N; ++i) {
+    const Vector2& c = points[i].coords;
+    const int row = BinCoordinate(factor * c.y, n);
+    const int column = BinCoordinate(factor * c.x, n);
+    points[i].bin = BinSort::GetBinNumber(row, column, n);
+  }
+  return BinSort::Sort(points, N, n * n);
+}
+
+bool Triangulator::ComputeTriangulation() {
+  const std::vector<TriangulationPoint> sorted = SortPointsIntoBins();
+  flipStack_.reserve(64);
+  int last = 0;
+  int t = SUPERTRIANGLE;
+  for (int k = 0; k < N; ++k) {
+    // A point with NaN coordinates passes no side test and would be inserted wherever the walk
+    // stands, breaking the clockwise order; it is left out like a point whose search fails.
+    if (IsFinite(sorted[k].coords)) {
+      t = LocateAndInsert(sorted[k], t, last);
+    }
+  }
+  usedRowCount_ = last + 1;
+  return true;
+}
+
+int Triangulator::LocateAndInsert(const TriangulationPoint& point, int startRow, int& lastRow) {
+  const Vector2& p = point.coords;
+  int t = startRow;
+  // The walk may examine as many triangles as exist; it can only circle on degenerate input.
+  for (int budget = lastRow + 1; budget > 0 && t != OUT_OF_BOUNDS; --budget) {
+    const int* row = Row(t);
+    const Vector2& a = Coords(row[V1]);
+    const Vector2& b = Coords(row[V2]);
+    const Vector2& c = Coords(row[V3]);
+    if (Cross(b - a, p - a) > 0.0f) {
+      t = row[E12];
+    } else if (Cross(c - b, p - b) > 0.0f) {
+      t = row[E23];
+    } else if (Cross(a - c, p - c) > 0.0f) {
+      t = row[E31];
+    } else {
+      InsertPointIntoTriangle(point.index, t, lastRow);
+      lastRow += 2;
+      return lastRow;
+    }
+  }
+  // Left out. A walk that fell off the table would otherwise stop every later search at once.
+  return t == OUT_OF_BOUNDS ? lastRow : t;
+}
+
+void Triangulator::InsertPointIntoTriangle(int p, int t, int lastRow) {
+  int* old = Row(t);
+  const int a = old[V1], b = old[V2], c = old[V3];
+  const int nab = old[E12], nbc = old[E23], nca = old[E31];
+  const int r1 = lastRow + 1;
+  const int r2 = lastRow + 2;
+
+  int* row1 = Row(r1);
+  row1[V1] = p, row1[V2] = b, row1[V3] = c, row1[E12] = r2, row1[E23] = nbc, row1[E31] = t;
+  int* row2 = Row(r2);
+  row2[V1] = p, row2[V2] = a, row2[V3] = b, row2[E12] = t, row2[E23] = nab, row2[E31] = r1;
+  UpdateAdjacency(nab, t, r2);
+  UpdateAdjacency(nbc, t, r1);
+  old[V1] = p, old[V2] = c, old[V3] = a, old[E12] = r1, old[E23] = nca, old[E31] = r2;
+  usedRowCount_ = r2 + 1;
+
+  RestoreDelauneyTriangulation(p, t, r1, r2);
+}
+
+void Triangulator::RestoreDelauneyTriangulation(int p, int t1, int t2, int t3) {
+  flipStack_.clear();
+  flipStack_.emplace_back(t1, Row(t1)[E23]);
+  flipStack_.emplace_back(t2, Row(t2)[E23]);
+  flipStack_.emplace_back(t3, Row(t3)[E23]);
+  // In exact arithmetic one insertion flips at most one edge per existing triangle; rounding on
+  // nearly co-circular points could otherwise flip the same pair back and forth for ever.
+  int flipBudget = triangleCount;
+  while (!flipStack_.empty()) {
+    const auto [t, opposite] = flipStack_.back();
+    flipStack_.pop_back();
+    if (opposite == OUT_OF_BOUNDS) {
+      continue;
+    }
+    int a = 0;
+    int b = 0;
+    if (SwapQuadDiagonalIfNeeded(p, t, opposite, a, b)) {
+      if (--flipBudget < 0) {
+        return;
+      }
+      flipStack_.emplace_back(t, a);
+      flipStack_.emplace_back(opposite, b);
+    }
+  }
+}
+
+bool Triangulator::SwapQuadDiagonalIfNeeded(int p, int t1, int t2, int& t3, int& t4) {
+  int* row2 = Row(t2);
+  int a = 0, b = 0, c = 0;
+  if (row2[E12] == t1) {
+    a = row2[V1], b = row2[V2], c = row2[V3];
+    t3 = row2[E23], t4 = row2[E31];
+  } else if (row2[E23] == t1) {
+    a = row2[V2], b = row2[V3], c = row2[V1];
+    t3 = row2[E31], t4 = row2[E12];
+  } else {
+    a = row2[V3], b = row2[V1], c = row2[V2];
+    t3 = row2[E12], t4 = row2[E23];
+  }
+  if (!SwapTest(Coords(b), Coords(a), Coords(c), Coords(p))) {
+    return false;
+  }
+  int* row1 = Row(t1);
+  const int t1E31 = row1[E31];
+  UpdateAdjacency(t3, t2, t1);
+  UpdateAdjacency(t1E31, t1, t2);
+  row1[V1] = p, row1[V2] = b, row1[V3] = c, row1[E23] = t3, row1[E31] = t2;
+  row2[V1] = p, row2[V2] = c, row2[V3] = a, row2[E12] = t1, row2[E23] = t4, row2[E31] = t1E31;
+  return true;
+}
+
+bool Triangulator::SwapTest(const Vector2& v1, const Vector2& v2, const Vector2& v3,
+                            const Vector2& v4) {
+  const float x13 = v1.x - v3.x, y13 = v1.y - v3.y;
+  const float x23 = v2.x - v3.x, y23 = v2.y - v3.y;
+  const float x14 = v1.x - v4.x, y14 = v1.y - v4.y;
+  const float x24 = v2.x - v4.x, y24 = v2.y - v4.y;
+  const float cosA = x13 * x23 + y13 * y23;
+  const float cosB = x24 * x14 + y24 * y14;
+  if (cosA >= 0.0f && cosB >= 0.0f) {
+    return false;
+  }
+  if (cosA < 0.0f && cosB < 0.0f) {
+    return true;
+  }
+  const float sinA = x13 * y23 - x23 * y13;
+  const float sinB = x24 * y14 - x14 * y24;
+  return (sinA * cosB + cosA * sinB) < 0.0f;
+}
+
+void Triangulator::DiscardTrianglesWithSuperTriangleVertices() {
+  for (int r = 0; r < triangleCount; ++r) {
+    // Rows never filled (a point left out) hold zeros, not a triangle.
+    if (r >= usedRowCount_ || TriangleContainsVertex(r, N) || TriangleContainsVertex(r, N + 1) ||
+        TriangleContainsVertex(r, N + 2)) {
+      skipTriangle[r] = true;
+    }
+  }
+}
+
+bool Triangulator::TriangleContainsVertex(int t, int v) const {
+  const int* row = Row(t);
+  return row[V1] == v || row[V2] == v || row[V3] == v;
+}
+
+void Triangulator::UpdateAdjacency(int t, int tOld, int tNew) {
+  int edgeIndex = 0;
+  if (t != OUT_OF_BOUNDS && FindSharedEdge(t, tOld, edgeIndex)) {
+    Row(t)[edgeIndex] = tNew;
+  }
+}
+
+bool Triangulator::FindSharedEdge(int tOrigin, int tAdjacent, int& edgeIndex) const {
+  edgeIndex = 0;
+  if (tOrigin == OUT_OF_BOUNDS) {
+    return false;
+  }
+  const int* row = Row(tOrigin);
+  for (int column = E12; column <= E31; ++column) {
+    if (row[column] == tAdjacent) {
+      edgeIndex = column;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace fracture

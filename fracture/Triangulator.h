@@ -1,0 +1,94 @@
+#pragma once
+// Delaunay triangulation of points that lie in one plane: projection into a 2D frame of the plane,
+// normalisation into the unit square, bin sorting, incremental insertion into a super triangle with
+// a walking point search, Lawson flips after every insertion, and removal of every triangle that
+// touches the super triangle.
+
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "fracture/MeshVertex.h"
+#include "fracture/TriangulationPoint.h"
+#include "platform/math/Math.h"
+
+namespace fracture {
+
+class Triangulator {
+ public:
+  /// Projects the positions of `inputPoints` into a 2D frame of the plane with normal
+  /// `planeNormal` (any length). Fewer than three points leave the triangulator empty.
+  Triangulator(std::span<const MeshVertex> inputPoints, const platform::Vector3& planeNormal);
+  virtual ~Triangulator() = default;
+  Triangulator(const Triangulator&) = default;
+  Triangulator& operator=(const Triangulator&) = default;
+
+  /// Indices (into the input list) of the kept triangles, three per triangle, clockwise in the
+  /// projection frame, in ascending row order. Empty for fewer than three points, and when the
+  /// points span no area-bearing extent (all coincident, or not finite). Call once per instance.
+  virtual std::vector<int> Triangulate();
+
+  /// The input points in input order, then the three super-triangle corners. After Triangulate,
+  /// `normalizationScaleFactor * points[i].coords` is input point i's offset from the lower-left
+  /// corner of the points' bounding rectangle in the projection frame.
+  std::vector<TriangulationPoint> points;
+  /// The scale of the normalisation (1 when the points had no usable extent).
+  float normalizationScaleFactor = 1.0f;
+
+ protected:
+  static constexpr int V1 = 0;   ///< column of a triangle's first point
+  static constexpr int V2 = 1;
+  static constexpr int V3 = 2;
+  static constexpr int E12 = 3;  ///< column of the neighbour across V1 -> V2
+  static constexpr int E23 = 4;  ///< ... across V2 -> V3
+  static constexpr int E31 = 5;  ///< ... across V3 -> V1
+  static constexpr int kColumns = 6;
+  static constexpr int SUPERTRIANGLE = 0;  ///< row of the super triangle; searches start here
+  static constexpr int OUT_OF_BOUNDS = -1; ///< no neighbour
+
+  int N = 0;                    ///< number of input points
+  int triangleCount = 0;        ///< rows of the triangle table, 2N + 1
+  /// triangleCount rows of kColumns ints, row-major: three point indices (clockwise), then the
+  /// neighbours across V1->V2, V2->V3 and V3->V1 (-1 on the outer boundary).
+  std::vector<int> triangulation;
+  std::vector<bool> skipTriangle;  ///< per row: true = not part of the output
+  platform::Vector3 normal{0.0f};  ///< the plane normal as passed in
+
+  int* Row(int row) { return triangulation.data() + static_cast<std::ptrdiff_t>(row) * kColumns; }
+  const int* Row(int row) const {
+    return triangulation.data() + static_cast<std::ptrdiff_t>(row) * kColumns;
+  }
+  const platform::Vector2& Coords(int point) const { return points[point].coords; }
+
+  /// Rows filled so far (the super triangle plus two per inserted point); rows beyond are unused
+  /// when a point could not be inserted.
+  int UsedRowCount() const { return usedRowCount_; }
+  /// True once NormalizeCoordinates found no usable extent (zero, infinite or NaN scale).
+  bool HasDegenerateScale() const { return degenerateScale_; }
+  /// Point indices of every row whose skip flag is clear, in row order.
+  std::vector<int> CollectKeptTriangles() const;
+
+  void AddSuperTriangle();
+  void NormalizeCoordinates();
+  std::vector<TriangulationPoint> SortPointsIntoBins();
+  bool ComputeTriangulation();
+  void InsertPointIntoTriangle(int p, int t, int lastRow);
+  void RestoreDelauneyTriangulation(int p, int t1, int t2, int t3);
+  bool SwapQuadDiagonalIfNeeded(int p, int t1, int t2, int& t3, int& t4);
+  void DiscardTrianglesWithSuperTriangleVertices();
+  static bool SwapTest(const platform::Vector2& v1, const platform::Vector2& v2,
+                       const platform::Vector2& v3, const platform::Vector2& v4);
+  bool TriangleContainsVertex(int t, int v) const;
+  void UpdateAdjacency(int t, int tOld, int tNew);
+  bool FindSharedEdge(int tOrigin, int tAdjacent, int& edgeIndex) const;
+
+ private:
+  /// Inserts one point by walking from `startRow`; returns the row to start the next walk from.
+  int LocateAndInsert(const TriangulationPoint& point, int startRow, int& lastRow);
+
+  int usedRowCount_ = 0;
+  bool degenerateScale_ = false;
+  std::vector<std::pair<int, int>> flipStack_;  ///< (triangle, opposite) pairs awaiting a flip test
+};
+
+}  // namespace fracture
