@@ -1,0 +1,36 @@
+#pragma once
+// An off-screen colour + depth framebuffer. Headless frames are drawn here and read back for
+// screenshots; the window draws its frame here too and blits it, so both paths share one image.
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class RenderTarget {
+ public:
+  RenderTarget() = default;
+  ~RenderTarget();
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+
+  /// (Re)allocates the attachments when the size changes; a no-op for the same size.
+  void Resize(int width, int height);
+  void Bind() const;
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  /// Copies the colour attachment into `rgba`, top row first (the order image files use).
+  void ReadPixels(std::vector<std::uint8_t>& rgba) const;
+  /// Copies the colour attachment to framebuffer 0 of the current context, scaled to its size.
+  void BlitToDefault(int windowWidth, int windowHeight) const;
+
+ private:
+  void Release();
+  unsigned framebuffer_ = 0;
+  unsigned color_ = 0;
+  unsigned depth_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,204 @@
+#pragma once
+// The forward renderer of the low-poly look: a procedural sky gradient, flat-shaded lit meshes
+// with one directional light and its shadow map, hemisphere ambient, distance fog, ground decals,
+// billboard particles, debug lines and then the overlays (the UI). Draws are queued between
+// BeginFrame and EndFrame and batched there: every (mesh, submesh, texture) group of opaque
+// draws is one instanced call, so thousands of repeated boxes cost a few dozen GL calls.
+//
+// Queues keep their capacity from frame to frame; after the first frames a frame allocates
+// nothing. Needs a current OpenGL 3.3 core context for its whole life.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/render/GpuMesh.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Shader.h"
+
+namespace platform {
+
+struct CameraView {
+  Vector3 position{0.0f};
+  Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  float fieldOfView = 60.0f;  ///< vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000.0f;
+};
+
+struct LightView {
+  Vector3 direction = glm::normalize(Vector3(-0.4f, -1.0f, 0.55f));  ///< the way the light travels
+  Vector3 color{1.0f, 0.96f, 0.88f};
+  float intensity = 1.0f;
+  bool shadows = true;
+};
+
+struct Environment {
+  Vector3 skyTop{0.24f, 0.52f, 0.90f};
+  Vector3 skyHorizon{0.78f, 0.88f, 0.97f};
+  Vector3 groundColor{0.55f, 0.60f, 0.52f};  ///< below the horizon, seen past the level's edge
+  Vector3 ambientSky{0.42f, 0.47f, 0.58f};
+  Vector3 ambientGround{0.30f, 0.27f, 0.24f};
+  Vector3 fogColor{0.78f, 0.88f, 0.97f};
+  float fogDensity = 0.0025f;  ///< per metre, squared-exponential fog
+};
+
+struct FrameSettings {
+  CameraView camera;
+  LightView light;
+  Environment environment;
+  Vector3 shadowCenter{0.0f};  ///< middle of the area that receives shadows
+  float shadowRadius = 60.0f;  ///< metres around shadowCenter covered by the shadow map
+};
+
+enum class ParticleBlend { Alpha, Additive };
+enum class ParticleShape { Disc, Square };
+
+struct ParticleInstance {
+  Vector3 position{0.0f};
+  float size = 1.0f;  ///< full width of the billboard in metres
+  Vector4 color{1.0f};
+};
+static_assert(sizeof(ParticleInstance) == 32, "ParticleInstance is a buffer format");
+
+/// A mark on the ground (scorch, crack): a horizontal quad with a procedural pattern.
+struct DecalInstance {
+  Vector3 position{0.0f};
+  float size = 1.0f;       ///< metres across
+  Vector4 color{0.1f, 0.09f, 0.08f, 0.85f};
+  float rotation = 0.0f;   ///< degrees about the world y axis
+  float seed = 0.0f;       ///< varies the pattern
+};
+static_assert(sizeof(DecalInstance) == 40, "DecalInstance is a buffer format");
+
+/// Something drawn over the 3D image in the same target (the UI canvas, the inspector).
+class RenderOverlay {
+ public:
+  virtual ~RenderOverlay() = default;
+  virtual void DrawOverlay(int width, int height) = 0;
+};
+
+struct RenderStats {
+  int meshDraws = 0;       ///< queued mesh draws
+  int instancedCalls = 0;  ///< GL draw calls for the opaque and shadow passes
+  int particles = 0;
+  int decals = 0;
+};
+
+class Renderer {
+ public:
+  Renderer() = default;
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Builds shaders and buffers; false with the reason in `error`.
+  bool Initialize(std::string& error, int shadowMapSize = 2048);
+
+  void BeginFrame(const FrameSettings& settings, int width, int height);
+  void DrawMesh(const GpuMesh& mesh, int submesh, const Material& material, const Matrix4x4& model);
+  void DrawParticles(std::span<const ParticleInstance> particles, ParticleBlend blend,
+                     ParticleShape shape);
+  void DrawDecal(const DecalInstance& decal);
+  void DrawLine(const Vector3& from, const Vector3& to, const Vector4& color);
+  /// Renders everything queued since BeginFrame into `target`, then the overlays.
+  void EndFrame(RenderTarget& target);
+
+  void AddOverlay(RenderOverlay* overlay);
+  void RemoveOverlay(RenderOverlay* overlay);
+
+  const RenderStats& Stats() const { return stats_; }
+  const Matrix4x4& ViewProjection() const { return viewProjection_; }
+
+  static Matrix4x4 ViewMatrix(const CameraView& camera);
+  static Matrix4x4 ProjectionMatrix(const CameraView& camera, float aspect);
+
+ private:
+  struct MeshDraw {
+    const GpuMesh* mesh;
+    const Texture* texture;
+    Matrix4x4 model;
+    Vector4 color;
+    int submesh;
+    bool castsShadows;
+    bool unlit;
+  };
+  struct Instance {
+    Matrix4x4 model;
+    Vector4 color;
+    Vector4 flags;  ///< x: unlit
+  };
+  struct Batch {
+    const GpuMesh* mesh;
+    const Texture* texture;
+    int submesh;
+    int firstInstance;
+    int instanceCount;
+    bool castsShadows;
+  };
+  struct ParticleBatch {
+    int first;
+    int count;
+    ParticleBlend blend;
+    ParticleShape shape;
+  };
+  struct LineVertex {
+    Vector3 position;
+    Vector4 color;
+  };
+
+  void BuildBatches();
+  void UploadInstances();
+  void BindInstances(const Batch& batch) const;
+  void DrawBatches(bool shadowPass) const;
+  void RenderShadowMap();
+  void RenderSky() const;
+  void RenderOpaque() const;
+  void RenderTransparent();
+  void RenderDecals();
+  void RenderParticles();
+  void RenderLines();
+  Matrix4x4 LightViewProjection() const;
+
+  FrameSettings settings_;
+  int width_ = 1;
+  int height_ = 1;
+  Matrix4x4 viewProjection_{1.0f};
+  Matrix4x4 lightViewProjection_{1.0f};
+  RenderStats stats_;
+
+  std::vector<MeshDraw> opaque_;
+  std::vector<MeshDraw> transparent_;
+  std::vector<std::uint32_t> order_;
+  std::vector<Instance> instances_;
+  std::vector<Batch> batches_;
+  std::vector<ParticleInstance> particles_;
+  std::vector<ParticleBatch> particleBatches_;
+  std::vector<DecalInstance> decals_;
+  std::vector<LineVertex> lines_;
+  std::vector<RenderOverlay*> overlays_;
+
+  Shader lit_;
+  Shader depth_;
+  Shader sky_;
+  Shader particle_;
+  Shader decal_;
+  Shader line_;
+  unsigned instanceBuffer_ = 0;
+  size_t instanceCapacity_ = 0;  ///< bytes of each streaming buffer's storage
+  size_t particleCapacity_ = 0;
+  size_t decalCapacity_ = 0;
+  size_t lineCapacity_ = 0;
+  unsigned emptyVertexArray_ = 0;  ///< for draws whose vertices come from gl_VertexID
+  unsigned particleArray_ = 0, particleBuffer_ = 0;
+  unsigned decalArray_ = 0, decalBuffer_ = 0;
+  unsigned lineArray_ = 0, lineBuffer_ = 0;
+  unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;
+  int shadowMapSize_ = 2048;
+  unsigned whiteTexture_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#include "platform/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <glm/gtc/matrix_transform.hpp>
+#include <vector>
+
+#include "GlTestContext.h"
+#include "platform/render/GpuMeshCache.h"
+#include "platform/render/Primitives.h"
+
+namespace platform {
+namespace {
+
+constexpr int kSize = 96;
+
+struct Rgb {
+  int r, g, b;
+  int Sum() const { return r + g + b; }
+};
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(testing::SharedGlContext(), nullptr);
+    std::string error;
+    ASSERT_TRUE(renderer_.Initialize(error, 512)) << error;
+    target_.Resize(kSize, kSize);
+    ground_ = primitives::Plane(40.0f);
+    box_ = primitives::Box(Vector3(2.0f, 4.0f, 2.0f));
+    settings_.camera.position = Vector3(0.0f, 8.0f, -14.0f);
+    settings_.camera.rotation = Euler(Vector3(25.0f, 0.0f, 0.0f));
+    settings_.shadowCenter = Vector3(0.0f);
+    settings_.shadowRadius = 20.0f;
+    settings_.environment.fogDensity = 0.0f;
+  }
+
+  // Renders the ground and, if asked, the box standing on it, and reads the image back.
+  std::vector<std::uint8_t> Render(bool withBox, bool shadows) {
+    settings_.light.shadows = shadows;
+    renderer_.BeginFrame(settings_, kSize, kSize);
+    renderer_.DrawMesh(cache_.Get(ground_), 0, groundMaterial_, Matrix4x4(1.0f));
+    if (withBox)
+      renderer_.DrawMesh(cache_.Get(box_), 0, boxMaterial_,
+                         glm::translate(Matrix4x4(1.0f), Vector3(0.0f, 2.0f, 0.0f)));
+    renderer_.EndFrame(target_);
+    std::vector<std::uint8_t> pixels;
+    target_.ReadPixels(pixels);
+    return pixels;
+  }
+
+  static Rgb At(const std::vector<std::uint8_t>& pixels, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+
+  Renderer renderer_;
+  RenderTarget target_;
+  GpuMeshCache cache_;
+  std::shared_ptr<Mesh> ground_, box_;
+  Material groundMaterial_ = *MakeMaterial("ground", Vector4(0.45f, 0.7f, 0.35f, 1.0f));
+  Material boxMaterial_ = *MakeMaterial("box", Vector4(0.9f, 0.3f, 0.2f, 1.0f));
+  FrameSettings settings_;
+};
+
+TEST_F(RendererTest, SkyIsAboveTheGroundAndBrightestAtTheHorizon) {
+  const auto pixels = Render(false, true);
+  const Rgb top = At(pixels, kSize / 2, 0);
+  const Rgb bottom = At(pixels, kSize / 2, kSize - 1);
+  EXPECT_GT(top.b, top.r) << "the sky is blue";
+  EXPECT_GT(bottom.g, bottom.b) << "the ground below is green";
+  EXPECT_GT(bottom.g, bottom.r);
+}
+
+TEST_F(RendererTest, ABoxIsDrawnInItsColourAndCastsAShadowOnTheGround) {
+  const auto ground = Render(false, true);
+  const auto boxUnshadowed = Render(true, false);
+  const auto boxShadowed = Render(true, true);
+  int redPixels = 0, darkened = 0;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const Rgb plain = At(ground, x, y), lit = At(boxUnshadowed, x, y), shadowed = At(boxShadowed, x, y);
+      if (lit.r > lit.g + 60 && lit.r > lit.b + 60) ++redPixels;
+      // A ground pixel the box does not cover but whose light it takes away.
+      const bool sameAsGround = std::abs(lit.Sum() - plain.Sum()) < 6;
+      if (sameAsGround && shadowed.Sum() + 40 < lit.Sum()) ++darkened;
+    }
+  }
+  EXPECT_GT(redPixels, 50);
+  EXPECT_GT(darkened, 30);
+}
+
+TEST_F(RendererTest, RepeatedMeshesShareOneInstancedCall) {
+  settings_.light.shadows = false;
+  renderer_.BeginFrame(settings_, kSize, kSize);
+  const GpuMesh& box = cache_.Get(box_);
+  for (int i = 0; i < 100; ++i)
+    renderer_.DrawMesh(box, 0, i % 2 == 0 ? boxMaterial_ : groundMaterial_,
+                       glm::translate(Matrix4x4(1.0f), Vector3(i % 10, 0.0f, i / 10)));
+  renderer_.EndFrame(target_);
+  EXPECT_EQ(renderer_.Stats().meshDraws, 100);
+  EXPECT_EQ(renderer_.Stats().instancedCalls, 1) << "colour differences stay per instance";
+}
+
+TEST_F(RendererTest, OutOfRangeSubmeshAndEmptySubmeshDrawNothing) {
+  renderer_.BeginFrame(settings_, kSize, kSize);
+  renderer_.DrawMesh(cache_.Get(box_), 3, boxMaterial_, Matrix4x4(1.0f));
+  renderer_.DrawMesh(cache_.Get(box_), -1, boxMaterial_, Matrix4x4(1.0f));
+  renderer_.EndFrame(target_);
+  EXPECT_EQ(renderer_.Stats().meshDraws, 0);
+}
+
+}  // namespace
+}  // namespace platform
