@@ -40,6 +40,8 @@ class FragmentData {
   /// Empty data sized for a half of a cut of data with these counts: IndexMap holds vertexCount
   /// zeros; the cut-face lists reserve a tenth of the counts.
   FragmentData(int vertexCount, int triangleCount);
+  /// Empty data without reserved room (the same as FragmentData(0, 0)).
+  FragmentData() : FragmentData(0, 0) {}
   /// A copy of an engine mesh: every vertex, submesh 0 as the surface and submesh 1 (if any) as
   /// the cut face; further submeshes are not read. A layout without normals or texture
   /// coordinates reads them as zero. Throws std::invalid_argument for a submesh whose index count
