@@ -1,0 +1,42 @@
+#pragma once
+// The input state every component reads during a frame: the primary pointer (the mouse's left
+// button or the first touch), keys and mouse axes. The engine polls the current source once at
+// the start of each frame, so every component sees the same state for the whole frame.
+
+#include "platform/input/InputFrame.h"
+
+namespace platform {
+
+enum class MouseAxis { X, Y };
+
+class Input {
+ public:
+  /// Axis units per pixel of pointer motion.
+  static constexpr float kAxisPerPixel = 0.1f;
+
+  /// Polls `source` for the new frame (engine use).
+  static void Update(InputSource& source);
+  /// Makes `frame` the current state directly (tests, replays).
+  static void Set(const InputFrame& frame) { frame_ = frame; }
+
+  static bool PointerPressed() { return frame_.pointerPressed; }
+  static bool PointerHeld() { return frame_.pointerHeld; }
+  static bool PointerReleased() { return frame_.pointerReleased; }
+  /// Pixels, origin at the bottom left of the window, y up.
+  static Vector2 PointerPosition() { return frame_.pointerPosition; }
+  static bool KeyPressed(Key key) { return frame_.keysPressed.test(static_cast<size_t>(key)); }
+  static bool KeyHeld(Key key) { return frame_.keysHeld.test(static_cast<size_t>(key)); }
+  static bool KeyReleased(Key key) { return frame_.keysReleased.test(static_cast<size_t>(key)); }
+  /// Pointer motion this frame in axis units (right and up positive).
+  static float Axis(MouseAxis axis) {
+    return (axis == MouseAxis::X ? frame_.mouseDelta.x : frame_.mouseDelta.y) * kAxisPerPixel;
+  }
+  static const InputFrame& Frame() { return frame_; }
+
+  static void ResetStatics() { frame_ = InputFrame(); }
+
+ private:
+  static inline InputFrame frame_;
+};
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// Input recordings (`--record FILE`, `--replay FILE`): one text line per frame, so a replay of a
+// headless run at the fixed frame step feeds the game exactly what the recorded run saw.
+//
+//   townbuster-input 1
+//   <frame> <held> <pressed> <released> <x> <y> <dx> <dy> <keys held> <pressed> <released>
+//
+// Flags are 0 or 1, coordinates pixels with y up, key sets comma-separated key names or "-".
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/input/InputFrame.h"
+
+namespace platform {
+
+inline constexpr const char* kInputRecordingHeader = "townbuster-input 1";
+
+/// Writes frames as they are polled; wraps the source the game really reads.
+class InputRecorder final : public InputSource {
+ public:
+  InputRecorder(InputSource& source) : source_(source) {}
+  /// Opens `path` for writing; false with a message naming the file when it cannot.
+  bool Open(const std::string& path, std::string& error);
+  void Poll(InputFrame& frame) override;
+  /// Writes buffered lines to disk (on quit, and before a crash-prone step if wanted).
+  void Flush() { file_.flush(); }
+
+ private:
+  InputSource& source_;
+  std::ofstream file_;
+  long long frame_ = 0;
+};
+
+std::string FormatInputFrame(long long index, const InputFrame& frame);
+
+/// Reads a recording. On a malformed line returns false with "FILE:LINE: what" in `error` and
+/// leaves `frames` empty.
+bool ReadInputRecording(const std::string& path, std::vector<InputFrame>& frames, std::string& error);
+/// The same for text already in memory; `name` stands for the file in messages.
+bool ParseInputRecording(const std::string& text, const std::string& name,
+                         std::vector<InputFrame>& frames, std::string& error);
+
+}  // namespace platform
