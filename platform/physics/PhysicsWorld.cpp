@@ -1,0 +1,1054 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
+#include <LinearMath/btIDebugDraw.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+#include "platform/physics/ExplosionMath.h"
+
+namespace platform {
+
+namespace {
+
+enum ObjectKind : int { kColliderObject = 0, kBodyObject = 1 };
+
+// A pair with a point this close is touching; manifolds keep points up to Bullet's breaking
+// threshold (a few centimetres) apart, which is not yet a touch.
+constexpr float kTouchDistance = 0.005f;  // world units
+
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+
+// Bullet scales velocity by (1 - d)^dt per step; the engine's drag divides it by (1 + drag·dt).
+btScalar DampingFor(float drag, float dt) {
+  if (!(drag > 0.0f) || !(dt > 0.0f)) return 0.0f;
+  const double kept = std::pow(1.0 + double(drag) * dt, -1.0 / dt);
+  return btScalar(std::clamp(1.0 - kept, 0.0, 1.0));
+}
+
+btTransform Translation(const btVector3& offset) {
+  return btTransform(btQuaternion::getIdentity(), offset);
+}
+
+bool IsIdentityRotation(const Quaternion& q) { return std::abs(std::abs(q.w) - 1.0f) < 1e-6f; }
+
+int OwnerOf(const btCollisionObject* object) { return object->getUserIndex3(); }
+
+}  // namespace
+
+struct PhysicsWorld::ColliderRecord {
+  bool alive = false;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // standalone colliders and triggers
+  BodyId body = kNoId;
+  Pose local;  // in the body object's frame when attached
+  btVector3 center{0, 0, 0};  // scaled offset of the shape from its object's origin
+  Bounds localBounds;
+  int layer = 0;
+  bool trigger = false;
+  float friction = 0.6f;
+  float bounciness = 0.0f;
+  std::uint64_t order = 0;
+  void* user = nullptr;
+
+  btTransform ShapeFrame() const { return ToBt(local) * Translation(center); }
+};
+
+struct PhysicsWorld::BodyRecord {
+  bool alive = false;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btEmptyShape> empty;
+  std::vector<ColliderId> solids;  // in the compound's child order
+  std::vector<ColliderId> triggers;
+  std::vector<JointId> joints;
+  btVector3 com{0, 0, 0};  // centre of mass in the object's frame
+  float mass = 1.0f;
+  float drag = 0.0f;
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+  bool kinematic = false;
+  int layer = 0;
+  void* user = nullptr;
+  bool hasTarget = false;
+  btTransform target = btTransform::getIdentity();
+};
+
+struct PhysicsWorld::JointRecord {
+  bool alive = false;
+  std::unique_ptr<btTypedConstraint> constraint;
+  JointDef def;
+  btTransform anchorA = btTransform::getIdentity();  // in the body object's frame
+  btTransform anchorB = btTransform::getIdentity();  // in the connected object's frame, or the world's
+};
+
+// Decides which pairs Bullet examines. Triggers are examined against everything, static and
+// sleeping colliders included (a rocket moved by its transform must enter a static building);
+// solid pairs need one awake dynamic side, as usual. Shapes of one body never meet themselves.
+class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (OwnerOf(a) >= 0 && OwnerOf(a) == OwnerOf(b)) return false;
+    if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
+    const bool trigger =
+        ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    if (trigger) return true;
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
+    return a->isActive() || b->isActive();
+  }
+};
+
+class PhysicsWorld::LineCollector : public btIDebugDraw {
+ public:
+  explicit LineCollector(std::vector<DebugLine>& out) : out_(out) {}
+  void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override {
+    out_.push_back({FromBt(from), FromBt(to), FromBt(color)});
+  }
+  void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
+  void reportErrorWarning(const char*) override {}
+  void draw3dText(const btVector3&, const char*) override {}
+  void setDebugMode(int) override {}
+  int getDebugMode() const override { return DBG_DrawWireframe; }
+
+ private:
+  std::vector<DebugLine>& out_;
+};
+
+PhysicsWorld::PhysicsWorld()
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<Dispatcher>(configuration_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                        solver_.get(), configuration_.get())),
+      querySphere_(std::make_unique<btSphereShape>(1.0f)),
+      queryObject_(std::make_unique<btCollisionObject>()) {
+  gCalculateCombinedFrictionCallback = &AverageFriction;
+  gCalculateCombinedRestitutionCallback = &AverageRestitution;
+  world_->setGravity(ToBt(gravity_));
+  // Only moved objects get new bounds: static colliders are many and never move by themselves.
+  world_->setForceUpdateAllAabbs(false);
+  queryObject_->setCollisionShape(querySphere_.get());
+  queryObject_->setUserIndex3(-1);
+  tracker_.Reserve(1024);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (JointRecord& joint : joints_) {
+    if (joint.alive) world_->removeConstraint(joint.constraint.get());
+  }
+  for (BodyRecord& body : bodies_) {
+    if (body.alive) world_->removeRigidBody(body.body.get());
+  }
+  for (ColliderRecord& collider : colliders_) {
+    if (collider.alive && collider.object) world_->removeCollisionObject(collider.object.get());
+  }
+}
+
+// ---------------------------------------------------------------- records
+
+PhysicsWorld::ColliderRecord& PhysicsWorld::Collider(ColliderId id) {
+  assert(IsCollider(id) && "unknown collider id");
+  return colliders_[id];
+}
+const PhysicsWorld::ColliderRecord& PhysicsWorld::Collider(ColliderId id) const {
+  assert(IsCollider(id) && "unknown collider id");
+  return colliders_[id];
+}
+PhysicsWorld::BodyRecord& PhysicsWorld::Body(BodyId id) {
+  assert(IsBody(id) && "unknown body id");
+  return bodies_[id];
+}
+const PhysicsWorld::BodyRecord& PhysicsWorld::Body(BodyId id) const {
+  assert(IsBody(id) && "unknown body id");
+  return bodies_[id];
+}
+
+bool PhysicsWorld::IsCollider(ColliderId id) const { return id < colliders_.size() && colliders_[id].alive; }
+bool PhysicsWorld::IsBody(BodyId id) const { return id < bodies_.size() && bodies_[id].alive; }
+bool PhysicsWorld::IsJoint(JointId id) const { return id < joints_.size() && joints_[id].alive; }
+
+int PhysicsWorld::ColliderCount() const {
+  return int(std::count_if(colliders_.begin(), colliders_.end(), [](const ColliderRecord& c) { return c.alive; }));
+}
+int PhysicsWorld::BodyCount() const {
+  return int(std::count_if(bodies_.begin(), bodies_.end(), [](const BodyRecord& b) { return b.alive; }));
+}
+
+template <typename Record>
+static std::uint32_t TakeSlot(std::vector<Record>& records, std::vector<std::uint32_t>& freeList) {
+  if (!freeList.empty()) {
+    const std::uint32_t id = freeList.back();
+    freeList.pop_back();
+    return id;
+  }
+  records.emplace_back();
+  return std::uint32_t(records.size() - 1);
+}
+
+// ---------------------------------------------------------------- settings
+
+void PhysicsWorld::SetGravity(const Vector3& gravity) {
+  gravity_ = gravity;
+  world_->setGravity(ToBt(gravity));
+  for (BodyRecord& body : bodies_) {
+    if (body.alive) ApplyBodyState(body);
+  }
+}
+
+void PhysicsWorld::SetCollisionMatrix(const CollisionMatrix& matrix) {
+  if (matrix == matrix_) return;
+  matrix_ = matrix;
+  ApplyFilters();
+}
+
+// Bullet finds new pairs only for proxies that move, so a changed filter takes effect by
+// taking the object out of the broadphase and putting it back.
+void PhysicsWorld::ApplyFilters() {
+  for (BodyRecord& body : bodies_) {
+    if (!body.alive) continue;
+    world_->removeRigidBody(body.body.get());
+    AddBodyToWorld(body);
+  }
+  for (std::uint32_t id = 0; id < colliders_.size(); ++id) {
+    ColliderRecord& collider = colliders_[id];
+    if (!collider.alive || !collider.object) continue;
+    world_->removeCollisionObject(collider.object.get());
+    world_->addCollisionObject(collider.object.get(), int(CollisionMatrix::LayerBit(collider.layer)),
+                               int(matrix_.Row(collider.layer)));
+  }
+}
+
+// ---------------------------------------------------------------- colliders
+
+ColliderId PhysicsWorld::AddCollider(const ColliderDef& def, const Pose& pose, BodyId bodyId) {
+  const ColliderId id = TakeSlot(colliders_, freeColliders_);
+  ColliderRecord& c = colliders_[id];
+  c = ColliderRecord{};
+  c.alive = true;
+  c.shape = MakeShape(def.shape);
+  c.center = ToBt(ScaledCenter(def.shape));
+  c.localBounds = LocalBounds(def.shape);
+  c.layer = def.layer;
+  c.trigger = def.isTrigger;
+  c.friction = def.friction;
+  c.bounciness = def.bounciness;
+  c.order = def.order;
+  c.user = def.user;
+  c.body = IsBody(bodyId) ? bodyId : kNoId;
+  c.local = c.body != kNoId ? pose : Pose{};
+
+  if (c.body != kNoId && !c.trigger) {
+    Body(c.body).solids.push_back(id);
+    RebuildBody(c.body);
+    return id;
+  }
+
+  c.object = std::make_unique<btCollisionObject>();
+  c.object->setCollisionShape(c.shape.get());
+  c.object->setUserIndex(int(id));
+  c.object->setUserIndex2(kColliderObject);
+  c.object->setUserIndex3(c.body != kNoId ? int(c.body) : -1);
+  c.object->setFriction(c.friction);
+  c.object->setRestitution(c.bounciness);
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  c.object->setCollisionFlags(flags);
+  if (c.body != kNoId) {
+    BodyRecord& body = Body(c.body);
+    body.triggers.push_back(id);
+    c.object->setWorldTransform(ObjectFrame(body) * c.ShapeFrame());
+  } else {
+    c.object->setWorldTransform(ToBt(pose) * Translation(c.center));
+  }
+  // Static objects never need their bounds refreshed by the step; moves do it explicitly.
+  c.object->setActivationState(ISLAND_SLEEPING);
+  world_->addCollisionObject(c.object.get(), int(CollisionMatrix::LayerBit(c.layer)), int(matrix_.Row(c.layer)));
+  if (!c.trigger) {
+    btVector3 lo, hi;
+    c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), lo, hi);
+    WakeBodiesNear(lo, hi);
+  }
+  return id;
+}
+
+void PhysicsWorld::RemoveCollider(ColliderId id) {
+  if (!IsCollider(id)) return;
+  ColliderRecord& c = colliders_[id];
+  tracker_.Forget(id);
+  if (c.object) {
+    btVector3 lo, hi;
+    c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), lo, hi);
+    world_->removeCollisionObject(c.object.get());
+    if (c.body != kNoId && IsBody(c.body)) std::erase(Body(c.body).triggers, id);
+    if (!c.trigger) WakeBodiesNear(lo, hi);
+    c = ColliderRecord{};
+  } else if (c.body != kNoId && IsBody(c.body)) {
+    // The body's shape still points at this collider's shape: rebuild it before letting go.
+    const BodyId bodyId = c.body;
+    std::erase(Body(bodyId).solids, id);
+    std::unique_ptr<btCollisionShape> keep = std::move(c.shape);
+    c = ColliderRecord{};
+    RebuildBody(bodyId);
+  } else {
+    c = ColliderRecord{};
+  }
+  freeColliders_.push_back(id);
+}
+
+void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& worldPose) {
+  if (!IsCollider(id)) return;
+  ColliderRecord& c = colliders_[id];
+  if (c.body != kNoId || !c.object) return;
+  btVector3 lo0, hi0, lo1, hi1;
+  c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), lo0, hi0);
+  c.object->setWorldTransform(ToBt(worldPose) * Translation(c.center));
+  world_->updateSingleAabb(c.object.get());
+  if (!c.trigger) {
+    c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), lo1, hi1);
+    lo0.setMin(lo1);
+    hi0.setMax(hi1);
+    WakeBodiesNear(lo0, hi0);
+  }
+}
+
+void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
+  if (!IsCollider(id)) return;
+  ColliderRecord& c = colliders_[id];
+  if (c.layer == layer) return;
+  c.layer = layer;
+  if (c.object) {
+    world_->removeCollisionObject(c.object.get());
+    world_->addCollisionObject(c.object.get(), int(CollisionMatrix::LayerBit(layer)), int(matrix_.Row(layer)));
+  }
+}
+
+void PhysicsWorld::SetColliderMaterial(ColliderId id, float friction, float bounciness) {
+  if (!IsCollider(id)) return;
+  ColliderRecord& c = colliders_[id];
+  c.friction = friction;
+  c.bounciness = bounciness;
+  if (c.object) {
+    c.object->setFriction(friction);
+    c.object->setRestitution(bounciness);
+  } else if (c.body != kNoId) {
+    BodyRecord& body = Body(c.body);
+    if (!body.solids.empty() && body.solids.front() == id) {
+      body.body->setFriction(friction);
+      body.body->setRestitution(bounciness);
+    }
+  }
+}
+
+void* PhysicsWorld::ColliderUser(ColliderId id) const { return IsCollider(id) ? colliders_[id].user : nullptr; }
+BodyId PhysicsWorld::ColliderBody(ColliderId id) const { return IsCollider(id) ? colliders_[id].body : kNoId; }
+bool PhysicsWorld::ColliderIsTrigger(ColliderId id) const { return IsCollider(id) && colliders_[id].trigger; }
+int PhysicsWorld::ColliderLayer(ColliderId id) const { return IsCollider(id) ? colliders_[id].layer : -1; }
+
+Bounds PhysicsWorld::ColliderBounds(ColliderId id) {
+  Bounds bounds;
+  if (!IsCollider(id)) return bounds;
+  const ColliderRecord& c = colliders_[id];
+  const btTransform frame = c.object ? c.object->getWorldTransform() : ObjectFrame(Body(c.body)) * c.ShapeFrame();
+  btVector3 lo, hi;
+  c.shape->getAabb(frame, lo, hi);
+  bounds.SetMinMax(FromBt(lo), FromBt(hi));
+  return bounds;
+}
+
+// ---------------------------------------------------------------- bodies
+
+BodyId PhysicsWorld::AddBody(const BodyDef& def) {
+  const BodyId id = TakeSlot(bodies_, freeBodies_);
+  BodyRecord& b = bodies_[id];
+  b = BodyRecord{};
+  b.alive = true;
+  b.mass = std::max(def.mass, 1e-7f);
+  b.drag = def.drag;
+  b.angularDrag = def.angularDrag;
+  b.useGravity = def.useGravity;
+  b.kinematic = def.isKinematic;
+  b.layer = def.layer;
+  b.user = def.user;
+  b.empty = std::make_unique<btEmptyShape>();
+  btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, b.empty.get());
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserIndex(int(id));
+  b.body->setUserIndex2(kBodyObject);
+  b.body->setUserIndex3(int(id));
+  b.body->setCenterOfMassTransform(ToBt(def.pose));
+  b.body->setLinearFactor(ToBt(def.linearFactor));
+  b.body->setAngularFactor(ToBt(def.angularFactor));
+  ApplyBodyState(b);
+  AddBodyToWorld(b);
+  return id;
+}
+
+void PhysicsWorld::RemoveBody(BodyId id) {
+  if (!IsBody(id)) return;
+  BodyRecord& b = bodies_[id];
+  while (!b.joints.empty()) RemoveJoint(b.joints.back());
+  while (!b.triggers.empty()) RemoveCollider(b.triggers.back());
+  while (!b.solids.empty()) RemoveCollider(b.solids.back());
+  btVector3 lo, hi;
+  b.body->getAabb(lo, hi);
+  world_->removeRigidBody(b.body.get());
+  b = BodyRecord{};
+  freeBodies_.push_back(id);
+  WakeBodiesNear(lo, hi);
+}
+
+btTransform PhysicsWorld::ObjectFrame(const BodyRecord& body) const {
+  if (body.hasTarget) return body.target;
+  return body.body->getWorldTransform() * Translation(-body.com);
+}
+
+void PhysicsWorld::AddBodyToWorld(BodyRecord& body) {
+  const int group = int(CollisionMatrix::LayerBit(body.layer));
+  const int mask = body.solids.empty() ? 0 : int(matrix_.Row(body.layer));
+  world_->addRigidBody(body.body.get(), group, mask);
+  if (body.kinematic) body.body->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::ApplyBodyState(BodyRecord& b) {
+  btRigidBody& rb = *b.body;
+  int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (b.kinematic) {
+    rb.setMassProps(0.0f, btVector3(0, 0, 0));
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb.setCollisionFlags(flags);
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    btVector3 inertia(0, 0, 0);
+    rb.getCollisionShape()->calculateLocalInertia(b.mass, inertia);
+    // Flat or empty shapes give near-zero inertia on some axis, which makes the solver blow up.
+    const btScalar floor = std::max(inertia.length() * btScalar(0.01), btScalar(b.mass) * btScalar(1e-4));
+    inertia.setMax(btVector3(floor, floor, floor));
+    rb.setCollisionFlags(flags);
+    rb.setMassProps(b.mass, inertia);
+    if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+    rb.activate(true);
+  }
+  rb.updateInertiaTensor();
+  rb.setDamping(DampingFor(b.drag, lastStep_), DampingFor(b.angularDrag, lastStep_));
+  rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  rb.setGravity(b.useGravity && !b.kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
+  if (!b.solids.empty()) {
+    const ColliderRecord& first = colliders_[b.solids.front()];
+    rb.setFriction(first.friction);
+    rb.setRestitution(first.bounciness);
+  }
+}
+
+// The body's shape and centre of mass follow its solid colliders. The centre of mass is the
+// volume-weighted middle of their bounds, so a fragment whose vertices sit far from its
+// object's origin still turns about its own middle.
+void PhysicsWorld::RebuildBody(BodyId id) {
+  BodyRecord& b = Body(id);
+  const btTransform objectFrame = ObjectFrame(b);
+  const btVector3 velocity = b.body->getLinearVelocity();
+  const btVector3 angular = b.body->getAngularVelocity();
+  world_->removeRigidBody(b.body.get());
+
+  btVector3 com(0, 0, 0);
+  btScalar weight = 0;
+  for (ColliderId cid : b.solids) {
+    const ColliderRecord& c = colliders_[cid];
+    const Vector3 size = c.localBounds.size();
+    const btScalar volume = std::max(btScalar(size.x * size.y * size.z), btScalar(1e-9));
+    com += ToBt(c.local) * ToBt(c.localBounds.center) * volume;
+    weight += volume;
+  }
+  if (weight > 0) com /= weight;
+
+  b.compound.reset();
+  btCollisionShape* shape = b.empty.get();
+  if (b.solids.size() == 1 && IsIdentityRotation(colliders_[b.solids.front()].local.rotation)) {
+    const ColliderRecord& c = colliders_[b.solids.front()];
+    com = ToBt(c.local) * c.center;  // the shape is centred there: no compound needed
+    shape = c.shape.get();
+  } else if (!b.solids.empty()) {
+    b.compound = std::make_unique<btCompoundShape>(b.solids.size() > 8, int(b.solids.size()));
+    for (ColliderId cid : b.solids) {
+      const ColliderRecord& c = colliders_[cid];
+      b.compound->addChildShape(Translation(-com) * c.ShapeFrame(), c.shape.get());
+    }
+    shape = b.compound.get();
+  }
+  b.com = com;
+  b.body->setCollisionShape(shape);
+  b.body->setCenterOfMassTransform(objectFrame * Translation(com));
+  if (b.hasTarget) b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+  ApplyBodyState(b);
+  if (!b.kinematic) {
+    b.body->setLinearVelocity(velocity);
+    b.body->setAngularVelocity(angular);
+  }
+  AddBodyToWorld(b);
+  SyncAttachedTriggers(b);
+  UpdateJointFrames(id);
+}
+
+void* PhysicsWorld::BodyUser(BodyId id) const { return IsBody(id) ? bodies_[id].user : nullptr; }
+
+Pose PhysicsWorld::BodyPose(BodyId id) { return FromBt(ObjectFrame(Body(id))); }
+
+void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
+  BodyRecord& b = Body(id);
+  b.hasTarget = false;
+  const btTransform frame = ToBt(pose) * Translation(b.com);
+  b.body->setCenterOfMassTransform(frame);
+  b.body->setInterpolationWorldTransform(frame);
+  b.body->activate(true);
+  world_->updateSingleAabb(b.body.get());
+  SyncAttachedTriggers(b);
+}
+
+void PhysicsWorld::MoveKinematic(BodyId id, const Pose& pose) {
+  BodyRecord& b = Body(id);
+  if (!b.kinematic) {
+    SetBodyPose(id, pose);
+    return;
+  }
+  b.target = ToBt(pose);
+  b.hasTarget = true;
+}
+
+void PhysicsWorld::SetMass(BodyId id, float mass) {
+  BodyRecord& b = Body(id);
+  b.mass = std::max(mass, 1e-7f);
+  if (!b.kinematic) ApplyBodyState(b);
+}
+float PhysicsWorld::Mass(BodyId id) const { return Body(id).mass; }
+
+void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
+  BodyRecord& b = Body(id);
+  if (b.kinematic == kinematic) return;
+  if (b.hasTarget) {
+    b.body->setCenterOfMassTransform(b.target * Translation(b.com));
+    b.hasTarget = false;
+  }
+  b.kinematic = kinematic;
+  if (!kinematic) {
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+  }
+  // Bullet keeps static-or-kinematic bodies apart from dynamic ones: re-adding sorts it out.
+  world_->removeRigidBody(b.body.get());
+  ApplyBodyState(b);
+  AddBodyToWorld(b);
+}
+bool PhysicsWorld::IsKinematic(BodyId id) const { return Body(id).kinematic; }
+
+void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
+  BodyRecord& b = Body(id);
+  b.useGravity = useGravity;
+  b.body->setGravity(useGravity && !b.kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
+  b.body->activate(true);
+}
+
+void PhysicsWorld::SetDrag(BodyId id, float drag, float angularDrag) {
+  BodyRecord& b = Body(id);
+  b.drag = drag;
+  b.angularDrag = angularDrag;
+  b.body->setDamping(DampingFor(drag, lastStep_), DampingFor(angularDrag, lastStep_));
+}
+
+void PhysicsWorld::SetFactors(BodyId id, const Vector3& linear, const Vector3& angular) {
+  BodyRecord& b = Body(id);
+  b.body->setLinearFactor(ToBt(linear));
+  b.body->setAngularFactor(ToBt(angular));
+  // Frozen axes also lose the motion they had.
+  b.body->setLinearVelocity(b.body->getLinearVelocity() * ToBt(linear));
+  b.body->setAngularVelocity(b.body->getAngularVelocity() * ToBt(angular));
+  b.body->activate(true);
+}
+
+void PhysicsWorld::SetBodyLayer(BodyId id, int layer) {
+  BodyRecord& b = Body(id);
+  if (b.layer == layer) return;
+  b.layer = layer;
+  world_->removeRigidBody(b.body.get());
+  AddBodyToWorld(b);
+}
+
+Vector3 PhysicsWorld::Velocity(BodyId id) const { return FromBt(Body(id).body->getLinearVelocity()); }
+Vector3 PhysicsWorld::AngularVelocity(BodyId id) const { return FromBt(Body(id).body->getAngularVelocity()); }
+
+void PhysicsWorld::SetVelocity(BodyId id, const Vector3& velocity) {
+  BodyRecord& b = Body(id);
+  if (b.kinematic) return;
+  b.body->setLinearVelocity(ToBt(velocity) * b.body->getLinearFactor());
+  b.body->activate(true);
+}
+
+void PhysicsWorld::SetAngularVelocity(BodyId id, const Vector3& velocity) {
+  BodyRecord& b = Body(id);
+  if (b.kinematic) return;
+  b.body->setAngularVelocity(ToBt(velocity) * b.body->getAngularFactor());
+  b.body->activate(true);
+}
+
+Vector3 PhysicsWorld::WorldCenterOfMass(BodyId id) {
+  const BodyRecord& b = Body(id);
+  return FromBt(ObjectFrame(b) * b.com);
+}
+
+void PhysicsWorld::AddForce(BodyId id, const Vector3& force, ForceMode mode) {
+  BodyRecord& b = Body(id);
+  if (b.kinematic) return;
+  btRigidBody& rb = *b.body;
+  const btVector3 f = ToBt(force);
+  switch (mode) {
+    case ForceMode::Force: rb.applyCentralForce(f); break;
+    case ForceMode::Acceleration: rb.applyCentralForce(f * b.mass); break;
+    case ForceMode::Impulse: rb.applyCentralImpulse(f); break;
+    case ForceMode::VelocityChange: rb.applyCentralImpulse(f * b.mass); break;
+  }
+  rb.activate(true);
+}
+
+void PhysicsWorld::AddForceAtPosition(BodyId id, const Vector3& force, const Vector3& position, ForceMode mode) {
+  BodyRecord& b = Body(id);
+  if (b.kinematic) return;
+  btRigidBody& rb = *b.body;
+  const btVector3 f = ToBt(force);
+  const btVector3 arm = ToBt(position) - rb.getCenterOfMassPosition();
+  switch (mode) {
+    case ForceMode::Force: rb.applyForce(f, arm); break;
+    case ForceMode::Acceleration: rb.applyForce(f * b.mass, arm); break;
+    case ForceMode::Impulse: rb.applyImpulse(f, arm); break;
+    case ForceMode::VelocityChange: rb.applyImpulse(f * b.mass, arm); break;
+  }
+  rb.activate(true);
+}
+
+void PhysicsWorld::AddTorque(BodyId id, const Vector3& torque, ForceMode mode) {
+  BodyRecord& b = Body(id);
+  if (b.kinematic) return;
+  btRigidBody& rb = *b.body;
+  const btVector3 t = ToBt(torque);
+  // Mass-independent modes scale by the inertia so every body turns alike.
+  const btVector3 inertia = rb.getInvInertiaDiagLocal();
+  const btVector3 scale(inertia.x() > 0 ? 1 / inertia.x() : 0, inertia.y() > 0 ? 1 / inertia.y() : 0,
+                        inertia.z() > 0 ? 1 / inertia.z() : 0);
+  const btMatrix3x3& basis = rb.getWorldTransform().getBasis();
+  const btVector3 scaled = basis * (scale * (basis.transpose() * t));
+  switch (mode) {
+    case ForceMode::Force: rb.applyTorque(t); break;
+    case ForceMode::Acceleration: rb.applyTorque(scaled); break;
+    case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
+    case ForceMode::VelocityChange: rb.applyTorqueImpulse(scaled); break;
+  }
+  rb.activate(true);
+}
+
+void PhysicsWorld::AddExplosionForce(BodyId id, float force, const Vector3& position, float radius,
+                                     float upwardsModifier) {
+  const Vector3 push = ExplosionForceAt(WorldCenterOfMass(id), force, position, radius, upwardsModifier);
+  if (push != Vector3(0.0f)) AddForce(id, push, ForceMode::Force);
+}
+
+bool PhysicsWorld::IsSleeping(BodyId id) const {
+  const BodyRecord& b = Body(id);
+  return !b.kinematic && b.body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::WakeUp(BodyId id) { Body(id).body->activate(true); }
+
+void PhysicsWorld::PlaceTrigger(ColliderRecord& collider, const btTransform& bodyObjectFrame) {
+  collider.object->setWorldTransform(bodyObjectFrame * collider.ShapeFrame());
+  world_->updateSingleAabb(collider.object.get());
+}
+
+void PhysicsWorld::SyncAttachedTriggers(BodyRecord& body) {
+  if (body.triggers.empty()) return;
+  const btTransform frame = ObjectFrame(body);
+  for (ColliderId id : body.triggers) PlaceTrigger(colliders_[id], frame);
+}
+
+struct WakeCallback : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    btRigidBody* body = btRigidBody::upcast(object);
+    if (body && !body->isStaticOrKinematicObject()) body->activate(true);
+    return true;
+  }
+};
+
+void PhysicsWorld::WakeBodiesNear(const btVector3& lo, const btVector3& hi) {
+  const btVector3 margin(0.05f, 0.05f, 0.05f);
+  WakeCallback wake;
+  broadphase_->aabbTest(lo - margin, hi + margin, wake);
+}
+
+// ---------------------------------------------------------------- joints
+
+JointId PhysicsWorld::AddJoint(const JointDef& def) {
+  if (!IsBody(def.body) || def.body == def.connected) return kNoId;
+  const JointId id = TakeSlot(joints_, freeJoints_);
+  JointRecord& j = joints_[id];
+  j = JointRecord{};
+  j.alive = true;
+  j.def = def;
+  if (!IsBody(def.connected)) j.def.connected = kNoId;
+  BodyRecord& a = Body(def.body);
+  j.anchorA = ToBt(def.anchor);
+  const btTransform worldAnchor = ObjectFrame(a) * j.anchorA;
+  btRigidBody* rbB = &btTypedConstraint::getFixedBody();
+  btTransform frameB = worldAnchor;
+  if (j.def.connected != kNoId) {
+    BodyRecord& b = Body(j.def.connected);
+    j.anchorB = ObjectFrame(b).inverse() * worldAnchor;
+    frameB = Translation(-b.com) * j.anchorB;
+    rbB = b.body.get();
+    b.joints.push_back(id);
+  } else {
+    j.anchorB = worldAnchor;
+  }
+  const btTransform frameA = Translation(-a.com) * j.anchorA;
+  if (def.kind == JointKind::Fixed) {
+    j.constraint = std::make_unique<btFixedConstraint>(*a.body, *rbB, frameA, frameB);
+  } else {
+    // The cone-twist limit is symmetric about the twist axis: turn the frame to the middle of
+    // [low, high] and use half of the range.
+    const float mid = 0.5f * (def.lowTwistLimit + def.highTwistLimit) * kDeg2Rad;
+    const float twistSpan = std::max(0.5f * std::abs(def.highTwistLimit - def.lowTwistLimit) * kDeg2Rad, 0.01f);
+    const btTransform turn(btQuaternion(btVector3(1, 0, 0), -mid));
+    auto cone = std::make_unique<btConeTwistConstraint>(*a.body, *rbB, frameA * turn, frameB);
+    cone->setLimit(std::max(std::abs(def.swing1Limit) * kDeg2Rad, 0.01f),
+                   std::max(std::abs(def.swing2Limit) * kDeg2Rad, 0.01f), twistSpan);
+    j.constraint = std::move(cone);
+  }
+  a.joints.push_back(id);
+  world_->addConstraint(j.constraint.get(), !def.enableCollision);
+  return id;
+}
+
+void PhysicsWorld::RemoveJoint(JointId id) {
+  if (!IsJoint(id)) return;
+  JointRecord& j = joints_[id];
+  world_->removeConstraint(j.constraint.get());
+  if (IsBody(j.def.body)) std::erase(bodies_[j.def.body].joints, id);
+  if (IsBody(j.def.connected)) std::erase(bodies_[j.def.connected].joints, id);
+  j = JointRecord{};
+  freeJoints_.push_back(id);
+}
+
+void PhysicsWorld::UpdateJointFrames(BodyId id) {
+  for (JointId jid : Body(id).joints) {
+    JointRecord& j = joints_[jid];
+    const btTransform frameA = Translation(-Body(j.def.body).com) * j.anchorA;
+    const btTransform frameB =
+        j.def.connected != kNoId ? Translation(-Body(j.def.connected).com) * j.anchorB : j.anchorB;
+    if (j.def.kind == JointKind::Fixed) {
+      static_cast<btFixedConstraint*>(j.constraint.get())->setFrames(frameA, frameB);
+    } else {
+      const float mid = 0.5f * (j.def.lowTwistLimit + j.def.highTwistLimit) * kDeg2Rad;
+      const btTransform turn(btQuaternion(btVector3(1, 0, 0), -mid));
+      static_cast<btConeTwistConstraint*>(j.constraint.get())->setFrames(frameA * turn, frameB);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- step
+
+void PhysicsWorld::ApplyKinematicTargets(float dt) {
+  (void)dt;
+  for (BodyRecord& b : bodies_) {
+    if (!b.alive || !b.kinematic) continue;
+    // Bullet derives a kinematic body's velocity from its last pose to this one, so dynamic
+    // bodies in its way are pushed instead of overlapped.
+    if (b.hasTarget) {
+      b.body->setWorldTransform(b.target * Translation(b.com));
+      b.hasTarget = false;
+      world_->updateSingleAabb(b.body.get());
+      SyncAttachedTriggers(b);
+    }
+  }
+}
+
+void PhysicsWorld::Step(float dt) {
+  if (!(dt > 0.0f)) return;
+  if (dt != lastStep_) {
+    lastStep_ = dt;
+    for (BodyRecord& b : bodies_) {
+      if (b.alive) b.body->setDamping(DampingFor(b.drag, dt), DampingFor(b.angularDrag, dt));
+    }
+  }
+  ApplyKinematicTargets(dt);
+  world_->stepSimulation(dt, 0, dt);
+  for (BodyRecord& b : bodies_) {
+    if (b.alive && !b.kinematic && !b.triggers.empty() && b.body->isActive()) SyncAttachedTriggers(b);
+  }
+  CollectContacts();
+}
+
+ColliderId PhysicsWorld::Resolve(const btCollisionObject* object, int childIndex) const {
+  if (!object) return kNoId;
+  const int index = object->getUserIndex();
+  if (object->getUserIndex2() == kColliderObject) {
+    return IsCollider(ColliderId(index)) ? ColliderId(index) : kNoId;
+  }
+  if (!IsBody(BodyId(index))) return kNoId;
+  const BodyRecord& b = bodies_[index];
+  if (b.solids.empty()) return kNoId;
+  if (!b.compound) return b.solids.front();
+  if (childIndex >= 0 && childIndex < int(b.solids.size())) return b.solids[childIndex];
+  return b.solids.size() == 1 ? b.solids.front() : kNoId;
+}
+
+void PhysicsWorld::CollectContacts() {
+  tracker_.BeginStep();
+  const int manifolds = dispatcher_->getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
+    const int points = manifold->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* a = manifold->getBody0();
+    const btCollisionObject* b = manifold->getBody1();
+    const bool trigger =
+        ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    for (int p = 0; p < points; ++p) {
+      const btManifoldPoint& point = manifold->getContactPoint(p);
+      const ColliderId ca = Resolve(a, point.m_index0);
+      const ColliderId cb = Resolve(b, point.m_index1);
+      if (ca == kNoId || cb == kNoId) continue;
+      const Vector3 impulse = trigger ? Vector3(0.0f) : FromBt(point.m_normalWorldOnB * point.getAppliedImpulse());
+      tracker_.Add(ca, cb, trigger, point.getDistance() <= kTouchDistance, m, impulse);
+    }
+  }
+  tracker_.EndStep();
+  FillEventPoints();
+}
+
+void PhysicsWorld::FillEventPoints() {
+  eventPoints_.clear();
+  eventPointRanges_.clear();
+  for (const ContactEvent& event : tracker_.Events()) {
+    const auto first = std::uint32_t(eventPoints_.size());
+    if (event.phase == ContactPhase::Enter && !event.pair.trigger && event.pair.manifold >= 0) {
+      const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(event.pair.manifold);
+      for (int p = 0; p < manifold->getNumContacts(); ++p) {
+        const btManifoldPoint& point = manifold->getContactPoint(p);
+        const ColliderId ca = Resolve(manifold->getBody0(), point.m_index0);
+        const ColliderId cb = Resolve(manifold->getBody1(), point.m_index1);
+        const bool straight = ca == event.pair.a && cb == event.pair.b;
+        const bool swapped = ca == event.pair.b && cb == event.pair.a;
+        if (!straight && !swapped) continue;
+        WorldContactPoint out;
+        out.point = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * btScalar(0.5));
+        out.normal = FromBt(straight ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
+        out.separation = point.getDistance();
+        eventPoints_.push_back(out);
+      }
+    }
+    eventPointRanges_.push_back({first, std::uint32_t(eventPoints_.size()) - first});
+  }
+}
+
+std::span<const WorldContactPoint> PhysicsWorld::EventPoints(std::size_t eventIndex) const {
+  if (eventIndex >= eventPointRanges_.size()) return {};
+  const auto [first, count] = eventPointRanges_[eventIndex];
+  return std::span<const WorldContactPoint>(eventPoints_.data() + first, count);
+}
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsWorld::QueryAccepts(ColliderId id, std::uint32_t layerMask, QueryTriggers triggers) const {
+  if (!IsCollider(id)) return false;
+  const ColliderRecord& c = colliders_[id];
+  if (c.trigger && triggers == QueryTriggers::Ignore) return false;
+  return (CollisionMatrix::LayerBit(c.layer) & layerMask) != 0;
+}
+
+// An unlimited ray is cut at the far side of everything in the world, which keeps Bullet's
+// hit fractions precise.
+float PhysicsWorld::RayLength(const Vector3& origin, float maxDistance) const {
+  btVector3 lo, hi;
+  broadphase_->getBroadphaseAabb(lo, hi);
+  float reach = 1.0f;
+  for (int corner = 0; corner < 8; ++corner) {
+    const btVector3 p((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(), (corner & 4) ? hi.z() : lo.z());
+    reach = std::max(reach, (p - ToBt(origin)).length() + 1.0f);
+  }
+  if (!std::isfinite(reach)) reach = 1e6f;
+  return std::isfinite(maxDistance) ? std::min(maxDistance, reach) : reach;
+}
+
+namespace {
+
+// The collectors take the filter as a template argument so a query allocates nothing.
+template <typename Accept>
+struct RayCollector : btCollisionWorld::RayResultCallback {
+  explicit RayCollector(Accept a) : accept(a) {}
+  Accept accept;
+
+  bool needsCollision(btBroadphaseProxy*) const override { return true; }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const btVector3 normal = normalInWorldSpace
+                                 ? r.m_hitNormalLocal
+                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    accept(r.m_collisionObject, child, r.m_hitFraction, normal);
+    return m_closestHitFraction;  // unchanged: every hit along the ray is wanted
+  }
+};
+
+template <typename Accept>
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+  explicit SweepCollector(Accept a) : accept(a) {}
+  Accept accept;
+
+  bool needsCollision(btBroadphaseProxy*) const override { return true; }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const btVector3 normal = normalInWorldSpace
+                                 ? r.m_hitNormalLocal
+                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    accept(r.m_hitCollisionObject, child, r.m_hitFraction, r.m_hitPointLocal, normal);
+    return m_closestHitFraction;
+  }
+};
+
+template <typename Accept>
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+  OverlapCollector(const btCollisionObject* q, Accept a) : query(q), accept(a) {}
+  const btCollisionObject* query = nullptr;
+  Accept accept;
+
+  bool needsCollision(btBroadphaseProxy*) const override { return true; }
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (point.getDistance() > 0) return 0;
+    const bool firstIsQuery = w0->getCollisionObject() == query;
+    const btCollisionObjectWrapper* other = firstIsQuery ? w1 : w0;
+    int index = firstIsQuery ? index1 : index0;
+    if (index < 0) index = other->m_index;
+    accept(other->getCollisionObject(), index);
+    return 0;
+  }
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           std::uint32_t layerMask, QueryTriggers triggers, WorldHit& hit) {
+  RaycastAll(origin, direction, maxDistance, layerMask, triggers, scratchHits_);  // nearest first
+  if (scratchHits_.empty()) return false;
+  hit = scratchHits_.front();
+  return true;
+}
+
+void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                              std::uint32_t layerMask, QueryTriggers triggers, std::vector<WorldHit>& hits) {
+  hits.clear();
+  const float length = glm::length(direction);
+  if (!(length > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(length)) return;
+  const Vector3 unit = direction / length;
+  const float reach = RayLength(origin, maxDistance);
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + unit * reach);
+  RayCollector collector([&](const btCollisionObject* object, int child, float fraction, const btVector3& normal) {
+    const ColliderId id = Resolve(object, child);
+    if (QueryAccepts(id, layerMask, triggers)) {
+      hits.push_back({id, FromBt(from.lerp(to, fraction)), glm::normalize(FromBt(normal)), fraction * reach});
+    }
+  });
+  world_->rayTest(from, to, collector);
+  std::sort(hits.begin(), hits.end(), [this](const WorldHit& x, const WorldHit& y) {
+    if (x.distance != y.distance) return x.distance < y.distance;
+    return colliders_[x.collider].order < colliders_[y.collider].order;
+  });
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
+                                 QueryTriggers triggers, std::vector<ColliderId>& out) {
+  out.clear();
+  if (!(radius >= 0.0f) || !std::isfinite(radius)) return;
+  querySphere_->setUnscaledRadius(std::max(radius, 1e-4f));
+  queryObject_->setCollisionShape(querySphere_.get());
+  queryObject_->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  OverlapCollector collector(queryObject_.get(), [&](const btCollisionObject* object, int child) {
+    const ColliderId id = Resolve(object, child);
+    if (QueryAccepts(id, layerMask, triggers)) out.push_back(id);
+  });
+  world_->contactTest(queryObject_.get(), collector);
+  std::sort(out.begin(), out.end(), [this](ColliderId x, ColliderId y) {
+    return colliders_[x].order != colliders_[y].order ? colliders_[x].order < colliders_[y].order : x < y;
+  });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+void PhysicsWorld::BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
+                              const Quaternion& orientation, float maxDistance, std::uint32_t layerMask,
+                              QueryTriggers triggers, std::vector<WorldHit>& hits) {
+  hits.clear();
+  const float length = glm::length(direction);
+  if (!(length > 1e-12f) || !std::isfinite(length) || !(maxDistance >= 0.0f)) return;
+  const Vector3 half = glm::max(glm::abs(halfExtents), Vector3(1e-4f));
+  const Vector3 unit = direction / length;
+  const float reach = RayLength(center, maxDistance);
+  btBoxShape box(ToBt(half));
+  box.setMargin(0.0f);
+  const btQuaternion turn = ToBt(orientation);
+  const btTransform from(turn, ToBt(center));
+  const btTransform to(turn, ToBt(center + unit * reach));
+
+  // Colliders the box already overlaps where it starts.
+  queryObject_->setCollisionShape(&box);
+  queryObject_->setWorldTransform(from);
+  OverlapCollector overlap(queryObject_.get(), [&](const btCollisionObject* object, int child) {
+    const ColliderId id = Resolve(object, child);
+    if (QueryAccepts(id, layerMask, triggers)) hits.push_back({id, Vector3(0.0f), -unit, 0.0f});
+  });
+  world_->contactTest(queryObject_.get(), overlap);
+  queryObject_->setCollisionShape(querySphere_.get());
+
+  if (reach > 0.0f) {
+    SweepCollector sweep([&](const btCollisionObject* object, int child, float fraction, const btVector3& point,
+                             const btVector3& normal) {
+      const ColliderId id = Resolve(object, child);
+      if (QueryAccepts(id, layerMask, triggers)) {
+        hits.push_back({id, FromBt(point), glm::normalize(FromBt(normal)), fraction * reach});
+      }
+    });
+    world_->convexSweepTest(&box, from, to, sweep);
+  }
+
+  // One hit per collider, its nearest.
+  std::sort(hits.begin(), hits.end(), [](const WorldHit& x, const WorldHit& y) {
+    return x.collider != y.collider ? x.collider < y.collider : x.distance < y.distance;
+  });
+  hits.erase(std::unique(hits.begin(), hits.end(),
+                         [](const WorldHit& x, const WorldHit& y) { return x.collider == y.collider; }),
+             hits.end());
+  std::sort(hits.begin(), hits.end(), [this](const WorldHit& x, const WorldHit& y) {
+    if (x.distance != y.distance) return x.distance < y.distance;
+    return colliders_[x.collider].order < colliders_[y.collider].order;
+  });
+}
+
+// ---------------------------------------------------------------- debug view
+
+void PhysicsWorld::DebugLines(std::vector<DebugLine>& out) {
+  out.clear();
+  LineCollector collector(out);
+  world_->setDebugDrawer(&collector);
+  world_->debugDrawWorld();
+  world_->setDebugDrawer(nullptr);
+}
+
+}  // namespace platform
