@@ -14,43 +14,9 @@ using platform::Vector3;
 
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
-// Lists of ints per vertex in one flat array: list v is entries[offsets[v] .. offsets[v + 1]).
-struct VertexLists {
-  std::vector<int> offsets;
-  std::vector<int> entries;
-
-  std::span<const int> Of(int v) const {
-    return {entries.data() + offsets[At(v)], At(offsets[At(v) + 1] - offsets[At(v)])};
-  }
-};
-
-// Every other vertex within the coincidence tolerance, ascending: the lists a pairwise scan
-// (i ascending, j ascending from i + 1, appending i to j's list and j to i's) builds.
-VertexLists CoincidenceLists(const std::vector<Vector3>& positions) {
-  const int count = static_cast<int>(positions.size());
-  internal::PointGrid grid;
-  grid.Reset(count);
-  for (int v = 0; v < count; ++v) grid.Insert(v, positions[At(v)]);
-
-  VertexLists lists;
-  lists.offsets.reserve(At(count) + 1);
-  lists.offsets.push_back(0);
-  for (int v = 0; v < count; ++v) {
-    const std::size_t first = lists.entries.size();
-    grid.ForEachCandidate(positions[At(v)], [&](int other) {
-      if (other != v && internal::ArePointsCoincident(positions[At(v)], positions[At(other)])) {
-        lists.entries.push_back(other);
-      }
-    });
-    std::sort(lists.entries.begin() + static_cast<std::ptrdiff_t>(first), lists.entries.end());
-    lists.offsets.push_back(static_cast<int>(lists.entries.size()));
-  }
-  return lists;
-}
-
 // The triangles of each vertex, in triangle order and, within a triangle, corner order.
-VertexLists TriangleLists(const std::vector<int>& indices, int vertexCount) {
-  VertexLists lists;
+internal::VertexLists TriangleLists(const std::vector<int>& indices, int vertexCount) {
+  internal::VertexLists lists;
   lists.offsets.assign(At(vertexCount) + 1, 0);
   for (int index : indices) ++lists.offsets[At(index) + 1];
   for (int v = 0; v < vertexCount; ++v) lists.offsets[At(v) + 1] += lists.offsets[At(v)];
@@ -83,8 +49,8 @@ std::vector<platform::Mesh> FindDisconnectedMeshes(const platform::Mesh& mesh) {
   }
   const int triangleCount = static_cast<int>(triangleSubmesh.size());
 
-  const VertexLists coincident = CoincidenceLists(positions);
-  const VertexLists trianglesOf = TriangleLists(indices, vertexCount);
+  const internal::VertexLists coincident = internal::FindCoincidentPoints(positions);
+  const internal::VertexLists trianglesOf = TriangleLists(indices, vertexCount);
 
   std::vector<char> vertexVisited(At(vertexCount), 0);
   std::vector<char> triangleVisited(At(triangleCount), 0);

@@ -103,4 +103,27 @@ bool PointGrid::QueryRange(const platform::Vector3& position, CellRange& range) 
   return true;
 }
 
+VertexLists FindCoincidentPoints(std::span<const platform::Vector3> positions) {
+  const int count = static_cast<int>(positions.size());
+  PointGrid grid;
+  grid.Reset(count);
+  for (int v = 0; v < count; ++v) grid.Insert(v, positions[static_cast<std::size_t>(v)]);
+
+  VertexLists lists;
+  lists.offsets.reserve(positions.size() + 1);
+  lists.offsets.push_back(0);
+  for (int v = 0; v < count; ++v) {
+    const platform::Vector3& position = positions[static_cast<std::size_t>(v)];
+    const std::size_t first = lists.entries.size();
+    grid.ForEachCandidate(position, [&](int other) {
+      if (other != v && ArePointsCoincident(position, positions[static_cast<std::size_t>(other)])) {
+        lists.entries.push_back(other);
+      }
+    });
+    std::sort(lists.entries.begin() + static_cast<std::ptrdiff_t>(first), lists.entries.end());
+    lists.offsets.push_back(static_cast<int>(lists.entries.size()));
+  }
+  return lists;
+}
+
 }  // namespace fracture::internal

@@ -3,6 +3,7 @@
 // so welding and island detection give the results of a pairwise scan without its quadratic cost.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -61,5 +62,22 @@ class PointGrid {
   std::vector<int> entryId_;
   std::vector<int> entryNext_;
 };
+
+/// Lists of ints per vertex in one flat array: list v is entries[offsets[v] .. offsets[v + 1]).
+struct VertexLists {
+  std::vector<int> offsets;
+  std::vector<int> entries;
+
+  std::span<const int> Of(int v) const {
+    const auto first = static_cast<std::size_t>(offsets[static_cast<std::size_t>(v)]);
+    const auto last = static_cast<std::size_t>(offsets[static_cast<std::size_t>(v) + 1]);
+    return {entries.data() + first, last - first};
+  }
+};
+
+/// For every point, every other point that coincides with it (ArePointsCoincident), in ascending
+/// order: the lists that the pairwise scan (i ascending, j ascending from i + 1, appending i to j's
+/// list and j to i's) builds, in linear rather than quadratic time.
+VertexLists FindCoincidentPoints(std::span<const platform::Vector3> positions);
 
 }  // namespace fracture::internal
