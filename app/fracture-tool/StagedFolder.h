@@ -1,0 +1,42 @@
+#pragma once
+// Writes a set of files into a folder all at once or not at all: the files go into a hidden
+// staging folder beside the target, which takes the target's place only when every file has been
+// written. If anything fails, or Commit() is never reached, the staging folder is removed and the
+// target is left as it was.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace fracture::tool {
+
+/// A file or folder that could not be written; the message names it.
+class WriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class StagedFolder {
+ public:
+  /// Throws WriteError when the target exists and is not an empty folder, or the staging folder
+  /// cannot be made.
+  explicit StagedFolder(std::filesystem::path target);
+  ~StagedFolder();
+  StagedFolder(const StagedFolder&) = delete;
+  StagedFolder& operator=(const StagedFolder&) = delete;
+
+  /// Checks that `target` may receive the output: absent, or an empty folder.
+  static void CheckTarget(const std::filesystem::path& target);
+
+  void WriteFile(const std::string& name, std::string_view bytes);
+  /// Moves the staged files into place; throws WriteError when that fails.
+  void Commit();
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path staging_;
+  bool committed_ = false;
+};
+
+}  // namespace fracture::tool

@@ -1,0 +1,52 @@
+// townbuster-fracture: breaks a mesh file into closed fragments from the command line. Run it
+// with --help for the usage.
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "app/fracture-tool/FractureJob.h"
+#include "app/fracture-tool/MeshImport.h"
+#include "app/fracture-tool/StagedFolder.h"
+#include "app/fracture-tool/ToolOptions.h"
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitBadInput = 2;
+
+int Report(const char* kind, const std::exception& error, int code) {
+  std::cerr << "townbuster-fracture: " << kind << error.what() << "\n";
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace fracture::tool;
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ToolOptions options;
+  try {
+    options = ParseToolOptions(args);
+  } catch (const UsageError& error) {
+    std::cerr << "townbuster-fracture: usage error: " << error.what() << "\n\n" << ToolUsage();
+    return kExitBadInput;
+  }
+  if (options.help) {
+    std::cout << ToolUsage();
+    return kExitDone;
+  }
+  try {
+    std::cout << RunFractureJob(options).dump(2) << "\n";
+    return kExitDone;
+  } catch (const InputError& error) {
+    return Report("error: ", error, kExitBadInput);
+  } catch (const WriteError& error) {
+    return Report("error: ", error, kExitFailed);
+  } catch (const std::exception& error) {
+    return Report("the fracture failed, nothing was written: ", error, kExitFailed);
+  }
+}
