@@ -1,0 +1,173 @@
+// A collapsing town block: a pile of 500 convex pieces and 20 ragdolls of 11 jointed bodies fall
+// onto a floor. Reports the median and the worst time of one 0.02 s step over the first 300
+// steps (single-threaded) and the process's peak resident memory.
+//
+//   build/bin/bench_platform_physics --benchmark_repetitions=3
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr int kSteps = 300;
+constexpr int kPieces = 500;
+constexpr int kRagdolls = 20;
+
+Pose At(const Vector3& position, const Quaternion& rotation = Quaternion(1, 0, 0, 0)) {
+  return Pose{position, rotation};
+}
+
+// An irregular convex piece about 1 unit across, its vertices in object space around `offset`
+// (fracture pieces keep the source object's space, so their middle is off the origin).
+ColliderDef Piece(std::mt19937& random, const Vector3& offset, std::uint64_t order) {
+  std::uniform_real_distribution<float> jitter(-0.5f, 0.5f);
+  ColliderDef def;
+  def.shape.kind = ShapeKind::ConvexHull;
+  for (int i = 0; i < 24; ++i) {
+    // Duplicated vertices, as a mesh with split normals has.
+    const Vector3 p = offset + Vector3(jitter(random), jitter(random) * 0.8f, jitter(random));
+    def.shape.points.push_back(p);
+    def.shape.points.push_back(p);
+  }
+  Bounds bounds(def.shape.points.front(), Vector3(0.0f));
+  for (const Vector3& p : def.shape.points) bounds.Encapsulate(p);
+  def.shape.center = bounds.center;
+  def.order = order;
+  return def;
+}
+
+ColliderDef Capsule(float radius, float height, std::uint64_t order, int direction = 1) {
+  ColliderDef def;
+  def.shape.kind = ShapeKind::Capsule;
+  def.shape.direction = direction;
+  def.shape.radius = radius;
+  def.shape.height = height;
+  def.order = order;
+  return def;
+}
+
+ColliderDef Box(const Vector3& size, std::uint64_t order) {
+  ColliderDef def;
+  def.shape.size = size;
+  def.order = order;
+  return def;
+}
+
+struct Bone {
+  Vector3 position;  // relative to the hips
+  int parent;
+  ColliderDef shape;
+  float mass;
+};
+
+// Hips, legs, spine, arms, head: the eleven bones of a soldier, standing.
+std::vector<Bone> Skeleton(std::uint64_t order) {
+  ColliderDef head;
+  head.shape.kind = ShapeKind::Sphere;
+  head.shape.radius = 0.13f;
+  head.order = order;
+  return {
+      {{0, 0, 0}, -1, Box({0.35f, 0.2f, 0.2f}, order), 12.0f},
+      {{-0.1f, -0.25f, 0}, 0, Capsule(0.08f, 0.45f, order), 8.0f},
+      {{-0.1f, -0.7f, 0}, 1, Capsule(0.06f, 0.45f, order), 4.0f},
+      {{0.1f, -0.25f, 0}, 0, Capsule(0.08f, 0.45f, order), 8.0f},
+      {{0.1f, -0.7f, 0}, 3, Capsule(0.06f, 0.45f, order), 4.0f},
+      {{0, 0.3f, 0}, 0, Box({0.35f, 0.35f, 0.2f}, order), 15.0f},
+      {{-0.35f, 0.4f, 0}, 5, Capsule(0.05f, 0.3f, order, 0), 2.0f},
+      {{-0.65f, 0.4f, 0}, 6, Capsule(0.045f, 0.3f, order, 0), 1.5f},
+      {{0, 0.65f, 0}, 5, head, 4.0f},
+      {{0.35f, 0.4f, 0}, 5, Capsule(0.05f, 0.3f, order, 0), 2.0f},
+      {{0.65f, 0.4f, 0}, 9, Capsule(0.045f, 0.3f, order, 0), 1.5f},
+  };
+}
+
+void BuildScene(PhysicsWorld& world) {
+  std::mt19937 random(1234);
+  std::uniform_real_distribution<float> angle(-0.3f, 0.3f);
+  std::uint64_t order = 0;
+  world.AddCollider(Box({400.0f, 1.0f, 400.0f}, order++), At({0, -0.5f, 0}));
+
+  // A building's worth of pieces: a block 10 wide, 10 deep and 5 high, cells 1.1 apart.
+  for (int i = 0; i < kPieces; ++i) {
+    const int x = i % 10, z = (i / 10) % 10, y = i / 100;
+    const Vector3 where(x * 1.1f - 5.0f, 0.6f + y * 1.1f, z * 1.1f - 5.0f);
+    BodyDef body;
+    body.mass = 40.0f;
+    body.pose = At(Vector3(0.0f), Euler(Vector3(angle(random), angle(random), angle(random)) * 10.0f));
+    const BodyId id = world.AddBody(body);
+    world.AddCollider(Piece(random, where, order++), Pose{}, id);
+  }
+
+  // Soldiers in a ring around the building, knocked over by the blast's push.
+  for (int r = 0; r < kRagdolls; ++r) {
+    const float a = 6.2831853f * r / kRagdolls;
+    const Vector3 hips(std::cos(a) * 9.0f, 1.2f, std::sin(a) * 9.0f);
+    std::vector<BodyId> ids;
+    const std::vector<Bone> bones = Skeleton(order++);
+    for (const Bone& bone : bones) {
+      BodyDef body;
+      body.mass = bone.mass;
+      body.pose = At(hips + bone.position);
+      const BodyId id = world.AddBody(body);
+      world.AddCollider(bone.shape, Pose{}, id);
+      if (bone.parent >= 0) {
+        JointDef joint;
+        joint.body = id;
+        joint.connected = ids[bone.parent];
+        // Halfway to the parent bone: where the two limbs meet.
+        joint.anchor.position = (bones[bone.parent].position - bone.position) * 0.5f;
+        world.AddJoint(joint);
+      }
+      ids.push_back(id);
+    }
+    world.AddForce(ids[5], Vector3(std::cos(a), 0.5f, std::sin(a)) * 6.0f, ForceMode::VelocityChange);
+  }
+}
+
+long PeakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void BM_CollapseStep(benchmark::State& state) {
+  std::vector<double> stepMs;
+  stepMs.reserve(kSteps);
+  double median = 0.0, worst = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<PhysicsWorld>();
+    BuildScene(*world);
+    stepMs.clear();
+    state.ResumeTiming();
+    for (int i = 0; i < kSteps; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      world->Step(kStep);
+      stepMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.PauseTiming();
+    std::vector<double> sorted = stepMs;
+    std::sort(sorted.begin(), sorted.end());
+    median = sorted[sorted.size() / 2];
+    worst = sorted.back();
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.counters["median_step_ms"] = median;
+  state.counters["worst_step_ms"] = worst;
+  state.counters["peak_rss_MiB"] = double(PeakResidentKiB()) / 1024.0;
+}
+BENCHMARK(BM_CollapseStep)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace platform
+
+BENCHMARK_MAIN();
