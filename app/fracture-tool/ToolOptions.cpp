@@ -172,8 +172,9 @@ std::string ToolUsage() {
          "  --out DIR            output folder, new or empty (default: IN's name + \"-fragments\")\n"
          "  --format obj|glb     output format (default obj)\n"
          "\n"
-         "Exit codes: 0 done, 1 the output could not be written, 2 a bad command line or an input\n"
-         "file that cannot be read or holds no triangles.\n";
+         "Exit codes: 0 done, 1 the output could not be written, 2 a bad command line (an output\n"
+         "folder that is not empty included) or an input file that cannot be read or holds no\n"
+         "triangles. Nothing is written to the output folder unless every fragment is written.\n";
 }
 
 }  // namespace fracture::tool

@@ -40,6 +40,12 @@ int main(int argc, char** argv) {
     return kExitDone;
   }
   try {
+    StagedFolder::CheckTarget(OutputFolder(options));
+  } catch (const WriteError& error) {
+    std::cerr << "townbuster-fracture: usage error: --out: " << error.what() << "\n";
+    return kExitBadInput;
+  }
+  try {
     std::cout << RunFractureJob(options).dump(2) << "\n";
     return kExitDone;
   } catch (const InputError& error) {

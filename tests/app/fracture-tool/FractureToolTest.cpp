@@ -1,0 +1,292 @@
+// Runs the built townbuster-fracture as a user would and reads back what it wrote.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/fracture-tool/MeshImport.h"
+#include "fracture/MeshMeasures.h"
+
+namespace fracture::tool {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A unit cube whose triangles face outward.
+constexpr const char* kCubeObj =
+    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+    "f 1 4 3\nf 1 3 2\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\n"
+    "f 4 8 7\nf 4 7 3\nf 1 5 8\nf 1 8 4\nf 2 3 7\nf 2 7 6\n";
+
+struct RunResult {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class FractureToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("fracture_tool_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    cube_ = Write("cube.obj", kCubeObj);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& contents) const {
+    std::ofstream(dir_ / name, std::ios::binary) << contents;
+    return (dir_ / name).string();
+  }
+
+  RunResult Run(const std::vector<std::string>& args) const {
+    std::string command = std::string("'") + TB_FRACTURE_TOOL + "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    command += " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+    const int status = std::system(command.c_str());
+    RunResult result;
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadFile(out);
+    result.err = ReadFile(err);
+    return result;
+  }
+
+  /// Runs the tool, expects success and returns its summary.
+  json RunOk(const std::vector<std::string>& args) const {
+    const RunResult run = Run(args);
+    EXPECT_EQ(run.code, 0) << run.err;
+    if (run.code != 0) return json::object();
+    return json::parse(run.out);
+  }
+
+  /// Checks every fragment of a summary as described, and as read back from its file.
+  void ExpectClosedFragmentsAddingUp(const json& summary, const fs::path& out, double volume) const {
+    double summed = 0.0, reread = 0.0;
+    for (const json& fragment : summary["fragments"]) {
+      SCOPED_TRACE(fragment.dump());
+      EXPECT_TRUE(fragment["closed"].get<bool>());
+      EXPECT_GT(fragment["volume"].get<double>(), 0.0);
+      summed += fragment["volume"].get<double>();
+      const platform::Mesh mesh = LoadMesh((out / fragment["file"].get<std::string>()).string());
+      EXPECT_EQ(mesh.GetTriangles().size() / 3, fragment["triangles"].get<size_t>());
+      EXPECT_TRUE(MeshMeasures::IsClosed(mesh));
+      reread += MeshMeasures::SignedVolume(mesh);
+    }
+    EXPECT_NEAR(summary["inputVolume"].get<double>(), volume, 1e-9);
+    EXPECT_NEAR(summed, volume, 1e-4 * volume);
+    EXPECT_NEAR(summary["fragmentVolumeSum"].get<double>(), summed, 1e-9);
+    EXPECT_NEAR(reread, volume, 1e-4 * volume);
+  }
+
+  int EntriesIn(const fs::path& folder) const {
+    return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+  }
+
+  fs::path dir_;
+  std::string cube_;
+};
+
+TEST_F(FractureToolTest, CutCubeIntoEightClosedFragmentsWhoseVolumesAddToOne) {
+  const fs::path out = dir_ / "pieces";
+  const json summary = RunOk({"cut", cube_, "--count", "8", "--seed", "7", "--out", out.string()});
+  ASSERT_EQ(summary["fragments"].size(), 8u);
+  EXPECT_EQ(summary["fragmentCount"], 8);
+  EXPECT_EQ(summary["inputMesh"]["triangles"], 12);
+  EXPECT_TRUE(summary["inputMesh"]["closed"].get<bool>());
+  ExpectClosedFragmentsAddingUp(summary, out, 1.0);
+  EXPECT_EQ(EntriesIn(out), 16);  // an .obj and an .mtl per fragment
+  const std::string obj = ReadFile(out / "fragment_000.obj");
+  EXPECT_NE(obj.find("usemtl surface"), std::string::npos);
+  EXPECT_NE(obj.find("usemtl cut_face"), std::string::npos);
+  EXPECT_NE(ReadFile(out / "fragment_000.mtl").find("newmtl cut_face"), std::string::npos);
+
+  // The same seed breaks the cube the same way.
+  const json again = RunOk({"cut", cube_, "--count", "8", "--seed", "7", "--out", (dir_ / "again").string()});
+  EXPECT_EQ(again["fragments"], summary["fragments"]);
+}
+
+TEST_F(FractureToolTest, SliceCubeGivesTwoClosedHalves) {
+  const fs::path out = dir_ / "halves";
+  const json summary = RunOk({"slice", cube_, "--normal", "0", "2", "0", "--origin", "0.5", "0.25",
+                              "0.5", "--out", out.string()});
+  ASSERT_EQ(summary["fragments"].size(), 2u);
+  ExpectClosedFragmentsAddingUp(summary, out, 1.0);
+  EXPECT_NEAR(summary["fragments"][0]["volume"].get<double>(), 0.75, 1e-6);  // the top half
+  EXPECT_NEAR(summary["fragments"][1]["volume"].get<double>(), 0.25, 1e-6);
+}
+
+TEST_F(FractureToolTest, GlbOutputReadsBackWithTheSameTriangles) {
+  const fs::path out = dir_ / "glb";
+  const json summary = RunOk({"cut", cube_, "--count", "5", "--format", "glb", "--out", out.string()});
+  ASSERT_EQ(summary["fragments"].size(), 5u);
+  ExpectClosedFragmentsAddingUp(summary, out, 1.0);
+  for (const json& fragment : summary["fragments"]) {
+    const std::string bytes = ReadFile(out / fragment["file"].get<std::string>());
+    ASSERT_GE(bytes.size(), 20u);
+    std::uint32_t header[5];
+    std::memcpy(header, bytes.data(), sizeof(header));
+    EXPECT_EQ(header[0], 0x46546C67u);  // "glTF"
+    EXPECT_EQ(header[1], 2u);
+    EXPECT_EQ(header[2], bytes.size());
+    EXPECT_EQ(bytes.size() % 4, 0u);
+    EXPECT_EQ(header[3] % 4, 0u);
+    const json gltf = json::parse(bytes.substr(20, header[3]));
+    EXPECT_EQ(gltf["materials"].size(), 2u);
+    ASSERT_EQ(gltf["meshes"][0]["primitives"].size(), 2u);
+    for (const json& accessor : gltf["accessors"]) {
+      EXPECT_TRUE(accessor.contains("min") && accessor.contains("max")) << accessor.dump();
+    }
+  }
+}
+
+TEST_F(FractureToolTest, ReadsOtherFormatsAndJoinsPlacedMeshes) {
+  // The same cube as OFF and as ASCII STL.
+  const std::string off = Write("cube.off",
+                                "OFF\n8 12 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0 0 1\n1 0 1\n1 1 1\n0 1 1\n"
+                                "3 0 3 2\n3 0 2 1\n3 4 5 6\n3 4 6 7\n3 0 1 5\n3 0 5 4\n"
+                                "3 3 7 6\n3 3 6 2\n3 0 4 7\n3 0 7 3\n3 1 2 6\n3 1 6 5\n");
+  const int faces[12][3] = {{0, 3, 2}, {0, 2, 1}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                            {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
+  const char* corners[8] = {"0 0 0", "1 0 0", "1 1 0", "0 1 0", "0 0 1", "1 0 1", "1 1 1", "0 1 1"};
+  std::string stlText = "solid cube\n";
+  for (const auto& f : faces) {
+    stlText += "facet normal 0 0 0\nouter loop\n";
+    for (const int c : f) stlText += std::string("vertex ") + corners[c] + "\n";
+    stlText += "endloop\nendfacet\n";
+  }
+  const std::string stl = Write("cube.stl", stlText + "endsolid cube\n");
+
+  // glTF: the cube placed twice, once scaled by 2 and moved, once mirrored; 8 + 1 in volume.
+  std::string positions(8 * 12, '\0'), indices(36 * 2, '\0');
+  for (int c = 0; c < 8; ++c) {
+    const float p[3] = {float(c == 1 || c == 2 || c == 5 || c == 6), float(c == 2 || c == 3 || c == 6 || c == 7),
+                        float(c >= 4)};
+    std::memcpy(positions.data() + c * 12, p, 12);
+  }
+  for (int t = 0; t < 12; ++t) {
+    for (int k = 0; k < 3; ++k) {
+      const auto index = static_cast<std::uint16_t>(faces[t][k]);
+      std::memcpy(indices.data() + (t * 3 + k) * 2, &index, 2);
+    }
+  }
+  Write("cube.bin", positions + indices);
+  const json gltf = {
+      {"asset", {{"version", "2.0"}}},
+      {"scene", 0},
+      {"scenes", {{{"nodes", {0, 1}}}}},
+      {"nodes", {{{"mesh", 0}, {"scale", {2, 2, 2}}, {"translation", {5, 0, 0}}},
+                 {{"mesh", 0}, {"scale", {-1, 1, 1}}}}},
+      {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}}}}}}},
+      {"buffers", {{{"uri", "cube.bin"}, {"byteLength", positions.size() + indices.size()}}}},
+      {"bufferViews", {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", positions.size()}},
+                       {{"buffer", 0}, {"byteOffset", positions.size()}, {"byteLength", indices.size()}}}},
+      {"accessors", {{{"bufferView", 0}, {"componentType", 5126}, {"count", 8}, {"type", "VEC3"},
+                      {"min", {0, 0, 0}}, {"max", {1, 1, 1}}},
+                     {{"bufferView", 1}, {"componentType", 5123}, {"count", 36}, {"type", "SCALAR"}}}},
+  };
+  const std::string gltfPath = Write("twice.gltf", gltf.dump());
+
+  struct Case {
+    std::string input;
+    double volume;
+    int triangles;
+  };
+  for (const Case& c : {Case{off, 1.0, 12}, Case{stl, 1.0, 12}, Case{gltfPath, 9.0, 24}}) {
+    SCOPED_TRACE(c.input);
+    const fs::path out = dir_ / (fs::path(c.input).extension().string().substr(1) + "-out");
+    const json summary = RunOk({"cut", c.input, "--count", "3", "--out", out.string()});
+    EXPECT_EQ(summary["inputMesh"]["triangles"], c.triangles);
+    EXPECT_TRUE(summary["inputMesh"]["closed"].get<bool>());
+    ExpectClosedFragmentsAddingUp(summary, out, c.volume);
+  }
+}
+
+TEST_F(FractureToolTest, UnreadableInputIsNamedAndNothingIsWritten) {
+  struct Case {
+    const char* name;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {"missing", (dir_ / "nowhere.obj").string()},
+      {"malformed", Write("broken.obj", std::string("not a mesh\0\1\2 at all\n", 22))},
+      {"bad face index", Write("badindex.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n")},
+      {"no triangles", Write("lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n")},
+      {"truncated stl", Write("cut.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0\n")},
+      {"a folder", dir_.string()},
+  };
+  const fs::path emptyOut = dir_ / "empty-out";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool outExists : {false, true}) {
+      fs::remove_all(emptyOut);
+      if (outExists) fs::create_directory(emptyOut);
+      const RunResult run = Run({"cut", c.path, "--count", "4", "--out", emptyOut.string()});
+      EXPECT_EQ(run.code, 2);
+      EXPECT_NE(run.err.find("'" + c.path + "'"), std::string::npos) << run.err;
+      EXPECT_TRUE(run.out.empty());
+      EXPECT_EQ(fs::exists(emptyOut), outExists);
+      if (outExists) {
+        EXPECT_EQ(EntriesIn(emptyOut), 0);
+      }
+    }
+  }
+  // Nothing but the inputs themselves: no staging folder was left behind.
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos);
+  }
+}
+
+TEST_F(FractureToolTest, BadArgumentsAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const fs::path out = dir_ / "out";
+  const std::vector<Case> cases = {
+      {{"cut", cube_, "--count", "many", "--out", out.string()}, "--count"},
+      {{"cut", cube_, "--out", out.string()}, "--count"},
+      {{"slice", cube_, "--normal", "0", "0", "0", "--origin", "0", "0", "0", "--out", out.string()},
+       "--normal"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = Run(c.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("usage error: " + c.named), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("usage:"), std::string::npos);
+    EXPECT_FALSE(fs::exists(out));
+  }
+  // An output folder that already holds files is refused before any work, and kept as it was.
+  fs::create_directory(out);
+  std::ofstream(out / "mine.txt") << "keep";
+  const RunResult run = Run({"cut", cube_, "--count", "2", "--out", out.string()});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_NE(run.err.find("--out"), std::string::npos) << run.err;
+  EXPECT_EQ(EntriesIn(out), 1);
+
+  const RunResult help = Run({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("townbuster-fracture cut IN --count N"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fracture::tool
