@@ -187,10 +187,16 @@ void ConstrainedTriangulator::RemoveIntersectingEdges(const EdgeConstraint& cons
                                                       EdgeQueue& intersectingEdges) {
   std::vector<EdgeConstraint>& newEdges = newEdges_;
   newEdges.clear();
-  // The queue never grows (each step takes one edge and puts back at most one), and the loop ends
-  // once more steps than queued edges pass without an edge leaving it, so it always terminates.
+  // `counter` counts the steps since the last swap; once more steps than queued edges pass
+  // without one, every queued quad is non-convex and nothing can move any more. (Counting only
+  // the steps since an edge last left the queue would also give up while swaps are still making
+  // progress, leaving the constraint out and letting the fill leak out of valid outlines.) The
+  // queue never grows, and the step budget ends swap cycles that rounding could cause on
+  // degenerate input.
+  const long long queued = intersectingEdges.Size();
+  long long budget = 8 * queued * queued + 64;
   int counter = 0;
-  while (!intersectingEdges.Empty()) {
+  while (!intersectingEdges.Empty() && --budget >= 0) {
     const EdgeConstraint edge = intersectingEdges.Dequeue();
     Quad quad;
     if (FindQuadFromSharedEdge(edge.t1, edge.t1Edge, quad)) {
@@ -202,8 +208,8 @@ void ConstrainedTriangulator::RemoveIntersectingEdges(const EdgeConstraint& cons
           intersectingEdges.Enqueue(diagonal);
         } else {
           newEdges.push_back(diagonal);
-          counter = 0;
         }
+        counter = 0;
       } else {
         intersectingEdges.Enqueue(edge);
       }

@@ -169,9 +169,15 @@ TEST(ConstrainedTriangulatorTest, ConvexOutlineKeepsEverythingClockwiseAndNothin
 }
 
 TEST(ConstrainedTriangulatorTest, JaggedOutlinesAreForcedInAndFilledExactly) {
-  for (const int count : {12, 40, 300}) {
+  // The 2048-vertex star needs swaps whose new diagonals still cross the constraint many times in
+  // a row; giving up on them would leave outline edges out and fill the outside.
+  const struct {
+    int count;
+    unsigned seed;
+  } cases[] = {{12, 89}, {40, 117}, {300, 377}, {2048, 7}};
+  for (const auto [count, seed] : cases) {
     SCOPED_TRACE(count);
-    const std::vector<Vector2> xy = Star(count, 77u + unsigned(count));
+    const std::vector<Vector2> xy = Star(count, seed);
     const std::vector<MeshVertex> vertices = Vertices(xy);
     std::vector<EdgeConstraint> outline = Outline(vertices, {Loop(0, count)}, {true});
     platform::LogCapture log;
