@@ -221,6 +221,39 @@ TEST_F(FractureToolTest, ReadsOtherFormatsAndJoinsPlacedMeshes) {
   }
 }
 
+TEST_F(FractureToolTest, IslandsSplitPiecesIntoTheirConnectedParts) {
+  // Two unit cubes side by side with a gap: a horizontal slice gives two halves of two parts each.
+  std::string twoCubes = kCubeObj;
+  std::string moved = "o second\n";
+  for (const char* corner : {"3 0 0", "4 0 0", "4 1 0", "3 1 0", "3 0 1", "4 0 1", "4 1 1", "3 1 1"}) {
+    moved += std::string("v ") + corner + "\n";
+  }
+  std::istringstream faces(kCubeObj);
+  for (std::string line; std::getline(faces, line);) {
+    if (line[0] != 'f') continue;
+    int a = 0, b = 0, c = 0;
+    std::sscanf(line.c_str(), "f %d %d %d", &a, &b, &c);
+    moved += "f " + std::to_string(a + 8) + " " + std::to_string(b + 8) + " " + std::to_string(c + 8) + "\n";
+  }
+  const std::string input = Write("two.obj", twoCubes + moved);
+  const std::vector<std::string> slice = {"slice", input, "--normal", "0", "1", "0", "--origin", "0", "0.5", "0"};
+
+  std::vector<std::string> plain = slice;
+  plain.insert(plain.end(), {"--out", (dir_ / "plain").string()});
+  const json whole = RunOk(plain);
+  EXPECT_EQ(whole["fragments"].size(), 2u);
+  EXPECT_EQ(whole["inputMesh"]["triangles"], 24);
+
+  std::vector<std::string> split = slice;
+  split.insert(split.end(), {"--islands", "--out", (dir_ / "split").string()});
+  const json parts = RunOk(split);
+  ASSERT_EQ(parts["fragments"].size(), 4u);
+  ExpectClosedFragmentsAddingUp(parts, dir_ / "split", 2.0);
+  for (const json& fragment : parts["fragments"]) {
+    EXPECT_NEAR(fragment["volume"].get<double>(), 0.5, 1e-6);
+  }
+}
+
 TEST_F(FractureToolTest, UnreadableInputIsNamedAndNothingIsWritten) {
   struct Case {
     const char* name;
