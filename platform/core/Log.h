@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class GameObject;
+
 enum class LogLevel { Message, Warning, Error };
 
 struct LogEntry {
@@ -20,6 +22,10 @@ namespace Log {
 void Message(std::string_view text, std::string_view context = {});
 void Warning(std::string_view text, std::string_view context = {});
 void Error(std::string_view text, std::string_view context = {});
+/// The same with the object's name as the context ("(none)" for a null object).
+void Message(std::string_view text, const GameObject* context);
+void Warning(std::string_view text, const GameObject* context);
+void Error(std::string_view text, const GameObject* context);
 /// Turns printing to standard error on or off (tests may silence expected noise).
 void SetEcho(bool echo);
 }  // namespace Log
