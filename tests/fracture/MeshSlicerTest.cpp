@@ -255,6 +255,64 @@ TEST(MeshSlicerTest, SourceCapIsCutAgainIntoCutFacePieces) {
   }
 }
 
+// The outline of a cut through an earlier cap: a run of nearly collinear points where the new
+// plane crosses the old cap's triangles (taken from a sphere fractured into 16 pieces).
+TEST(MeshSlicerTest, CapOfAnOutlineWithNearlyCollinearPointsCoversIt) {
+  const std::vector<Vector3> points = {
+      {-0.637512445f, -0.615132213f, 0.418788046f},
+      {-0.652020693f, -0.591404736f, 0.429216504f},
+      {-0.635699689f, -0.618096888f, 0.417485058f},
+      {-0.581274271f, -0.707106769f, 0.378364414f},
+      {-0.477747113f, -0.800022364f, 0.319535613f},
+      {-0.404205918f, -0.866025507f, 0.277746171f},
+      {0.261088014f, -0.964875281f, 0.00134371966f},
+      {0.258387387f, -0.965925872f, 0.00216951966f},
+      {0.265482277f, -0.96316582f, 0.0f},
+      {-0.296160996f, -0.91612792f, 0.225911587f},
+      {-0.188772693f, -0.965925872f, 0.174392059f},
+      {0.297822088f, -0.948982418f, -0.00956204534f},
+      {0.122986577f, -0.982474446f, 0.0509427153f},
+      {0.0703220218f, -0.986907125f, 0.0703220218f},
+      {0.0347120464f, -0.988058209f, 0.0838022977f},
+      {-4.25530144e-09f, -0.98718363f, 0.0973499566f},
+      {-0.0483619384f, -0.983362317f, 0.116756015f},
+      {-0.164223194f, -0.969424188f, 0.164223194f},
+      {-0.165801913f, -0.0489949808f, 0.352607071f},
+      {-0.182062194f, -0.0413429216f, 0.360430777f},
+      {-0.0407547727f, -0.107841805f, 0.292440176f},
+      {0.151029587f, -0.198094979f, 0.200162515f},
+      {-0.571295857f, -0.496920526f, 0.417401135f},
+      {-0.566748261f, -0.491597831f, 0.41673556f},
+      {-0.478722423f, -0.388568193f, 0.403851569f},
+      {-0.44553861f, -0.349728256f, 0.398994654f},
+      {-0.404964566f, -0.302238405f, 0.393056035f},
+      {-0.375219822f, -0.267423809f, 0.388702363f},
+      {-0.365648568f, -0.256221175f, 0.387301564f},
+      {0.154449821f, -0.215590477f, 0.195275992f},
+      {0.153663263f, -0.211566985f, 0.196399748f},
+      {0.153072223f, -0.208543777f, 0.197244108f},
+      {0.152580261f, -0.206026793f, 0.197947204f},
+      {0.155584961f, -0.221397102f, 0.19365418f},
+      {0.182494402f, -0.359046906f, 0.155208275f},
+      {0.158500522f, -0.236311138f, 0.189488649f},
+  };
+  const std::vector<std::pair<int, int>> edges = {{0,1},{2,0},{3,2},{4,3},{5,4},{6,7},{8,6},{9,5},{10,9},{11,8},{7,12},{12,13},{13,14},{14,15},{15,16},{16,17},{17,10},{19,18},{18,20},{20,21},{1,22},{22,23},{23,24},{24,25},{25,26},{26,27},{27,28},{28,19},{30,29},{31,30},{32,31},{21,32},{29,33},{34,11},{35,34},{33,35}};
+  const Vector3 capNormal(-0.342110991f, 0.181213021f, -0.888259888f);
+  FragmentData top(0, 0), bottom(0, 0);
+  for (const Vector3& p : points) {
+    top.AddCutFaceVertex(p, Vector3(0.0f), Vector2(0.0f));
+    bottom.AddCutFaceVertex(p, Vector3(0.0f), Vector2(0.0f));
+  }
+  for (const auto& [v1, v2] : edges) top.Constraints.emplace_back(v1, v2);
+  MeshSlicer::FillCutFaces(top, bottom, capNormal, {1, 1}, {0, 0});
+
+  // A simple polygon of n corners takes n - 2 triangles, and they cover its area.
+  EXPECT_EQ(top.Triangles[1].size(), 3 * (points.size() - 2));
+  Vector3 areaVector(0.0f);
+  for (const auto& [v1, v2] : edges) areaVector += glm::cross(points[v1], points[v2]);
+  EXPECT_NEAR(CapArea(top), 0.5 * glm::length(areaVector), 1e-6);
+}
+
 // Random planes through closed meshes, convex and not, with a through hole and with a hole
 // in the middle: every half is closed and the halves' volumes add up to the whole.
 TEST(MeshSlicerTest, RandomPlanesKeepHalvesClosedAndVolumeConserved) {
