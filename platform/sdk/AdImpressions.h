@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/StaticsRegistry.h"
+
 namespace platform {
 
 struct AdImpression {
@@ -40,5 +42,7 @@ class AdImpressionChannel {
   static inline std::vector<Entry> listeners_;
   static inline int nextId_ = 1;
 };
+
+inline const bool kAdImpressionChannelStatics = RegisterStatics("AdImpressionChannel", &AdImpressionChannel::ResetStatics);
 
 }  // namespace platform

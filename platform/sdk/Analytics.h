@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sdk/AdImpressions.h"
+#include "platform/core/StaticsRegistry.h"
 
 namespace platform {
 
@@ -67,5 +68,7 @@ class Analytics {
   static inline std::FILE* file_ = nullptr;
   static inline bool writeFailureReported_ = false;
 };
+
+inline const bool kAnalyticsStatics = RegisterStatics("Analytics", &Analytics::ResetStatics);
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/StaticsRegistry.h"
+
 namespace platform {
 
 enum class AppStoreType { GooglePlay };
@@ -48,5 +50,7 @@ class Attribution {
   bool hasStoreType_ = false;
   int connects_ = 0;
 };
+
+inline const bool kAttributionStatics = RegisterStatics("Attribution", &Attribution::ResetStatics);
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/core/StaticsRegistry.h"
+
 namespace platform {
 
 enum class HapticPreset {
@@ -35,5 +37,7 @@ class Haptics {
  private:
   static inline std::vector<HapticPreset> played_;
 };
+
+inline const bool kHapticsStatics = RegisterStatics("Haptics", &Haptics::ResetStatics);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/StaticsRegistry.h"
 #include "platform/store/KeyStore.h"
 
 namespace platform {
@@ -38,5 +39,7 @@ class Store {
  private:
   static inline KeyStore store_;
 };
+
+inline const bool kStoreStatics = RegisterStatics("Store", &Store::ResetStatics);
 
 }  // namespace platform

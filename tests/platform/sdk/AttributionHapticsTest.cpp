@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/StaticsRegistry.h"
+#include "platform/sdk/AdImpressions.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/Haptics.h"
 
@@ -57,6 +60,24 @@ TEST(HapticsTest, RecordsEachPresetPlayedInOrder) {
   EXPECT_EQ(Haptics::PlayCount(HapticPreset::LightImpact), 0);
   EXPECT_STREQ(HapticPresetName(HapticPreset::HeavyImpact), "HeavyImpact");
   Haptics::ResetStatics();
+  EXPECT_TRUE(Haptics::Played().empty());
+}
+
+TEST(SdkStaticsTest, TheEngineWideResetClearsEveryStandIn) {
+  for (const char* name : {"Analytics", "AdImpressionChannel", "Attribution", "Haptics"}) {
+    EXPECT_TRUE(IsStaticsRegistered(name)) << name;
+  }
+  Analytics::Initialize();
+  Analytics::SubscribeToAdImpressions();
+  Analytics::ProgressionEvent(ProgressionStatus::Start, "World1/Stage1");
+  ConnectAsTheGameDoes();
+  Haptics::PlayPreset(HapticPreset::LightImpact);
+  ResetAllStatics();
+  EXPECT_FALSE(Analytics::IsInitialized());
+  EXPECT_FALSE(Analytics::IsSubscribedToAdImpressions());
+  EXPECT_TRUE(Analytics::Events().empty());
+  EXPECT_EQ(AdImpressionChannel::ListenerCount(), 0);
+  EXPECT_EQ(Attribution::ConnectCount(), 0);
   EXPECT_TRUE(Haptics::Played().empty());
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/StaticsRegistry.h"
 #include "platform/store/DataDirectory.h"
 #include "tests/platform/store/StoreTestSupport.h"
 
@@ -53,6 +54,13 @@ TEST_F(StoreFacadeTest, OpenFlushAndCloseGoThroughToTheFile) {
   ASSERT_TRUE(Store::Open(Dir()));
   EXPECT_EQ(Store::GetInt("Progress"), 9);
   EXPECT_EQ(Store::GetFloat("Cash"), 2.0f);
+}
+
+TEST_F(StoreFacadeTest, TheEngineWideResetClearsTheStore) {
+  EXPECT_TRUE(IsStaticsRegistered("Store"));
+  Store::SetInt("Progress", 3);
+  ResetAllStatics();
+  EXPECT_FALSE(Store::HasKey("Progress"));
 }
 
 // Sets or unsets an environment variable for the life of the object.
