@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/core/StaticsRegistry.h"
+
 namespace game {
 
 class AdsManager {
@@ -27,5 +29,7 @@ class AdsManager {
   /// Program-start values of every flag above.
   static void ResetStatics();
 };
+
+inline const bool kAdsManagerStatics = platform::RegisterStatics("AdsManager", &AdsManager::ResetStatics);
 
 }  // namespace game

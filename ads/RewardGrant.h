@@ -7,6 +7,8 @@
 // The flag lives in a base template so it exists before its owner class does: the owner derives
 // from RewardGrant<Owner> and is then addressed as Owner::RewardGiven.
 
+#include "platform/core/StaticsRegistry.h"
+
 namespace game {
 
 class UpgradeButton;  // "Speed", "Power", "Earnings"
@@ -21,5 +23,7 @@ class RewardGrant {
 
 /// Program-start values of the three grant flags.
 void ResetRewardGrants();
+
+inline const bool kRewardGrantStatics = platform::RegisterStatics("RewardGrant", &ResetRewardGrants);
 
 }  // namespace game

@@ -1,0 +1,12 @@
+#include "content/Scenes.h"
+
+#include "platform/core/SceneManager.h"
+
+namespace game::content {
+
+void RegisterScenes() {
+  platform::SceneManager::RegisterScene(kBootSceneIndex, "Boot", &BuildBootScene);
+  platform::SceneManager::RegisterScene(kGameSceneIndex, "Game", &BuildGameScene);
+}
+
+}  // namespace game::content
