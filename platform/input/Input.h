@@ -3,6 +3,7 @@
 // button or the first touch), keys and mouse axes. The engine polls the current source once at
 // the start of each frame, so every component sees the same state for the whole frame.
 
+#include "platform/core/StaticsRegistry.h"
 #include "platform/input/InputFrame.h"
 
 namespace platform {
@@ -38,5 +39,7 @@ class Input {
  private:
   static inline InputFrame frame_;
 };
+
+inline const bool kInputStatics = RegisterStatics("Input", &Input::ResetStatics);
 
 }  // namespace platform

@@ -168,11 +168,13 @@ void Renderer::BeginFrame(const FrameSettings& settings, int width, int height) 
 }
 
 void Renderer::DrawMesh(const GpuMesh& mesh, int submesh, const Material& material,
-                        const Matrix4x4& model) {
+                        const Matrix4x4& model, bool castShadows) {
   if (submesh < 0 || submesh >= mesh.SubmeshCount() || mesh.Submesh(submesh).indexCount == 0)
     return;
-  const MeshDraw draw{&mesh,         material.texture.get(), model, material.color, submesh,
-                      material.castsShadows, material.unlit};
+  const MeshDraw draw{&mesh,   material.texture.get(),
+                      model,   material.color,
+                      submesh, material.castsShadows && castShadows,
+                      material.unlit};
   (material.IsTransparent() ? transparent_ : opaque_).push_back(draw);
   ++stats_.meshDraws;
 }

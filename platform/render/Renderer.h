@@ -99,7 +99,9 @@ class Renderer {
   bool Initialize(std::string& error, int shadowMapSize = 2048);
 
   void BeginFrame(const FrameSettings& settings, int width, int height);
-  void DrawMesh(const GpuMesh& mesh, int submesh, const Material& material, const Matrix4x4& model);
+  /// `castShadows` false keeps this draw out of the shadow map whatever the material says.
+  void DrawMesh(const GpuMesh& mesh, int submesh, const Material& material, const Matrix4x4& model,
+                bool castShadows = true);
   void DrawParticles(std::span<const ParticleInstance> particles, ParticleBlend blend,
                      ParticleShape shape);
   void DrawDecal(const DecalInstance& decal);

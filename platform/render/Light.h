@@ -1,0 +1,37 @@
+#pragma once
+// The sun: a directional light shining along its object's +z, with a shadow map around the
+// main camera's view. The first enabled one lights the scene.
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/StaticsRegistry.h"
+
+namespace platform {
+
+class Light : public Component {
+ public:
+  Vector3 color{1.0f, 0.96f, 0.88f};
+  float intensity = 1.0f;
+  bool shadows = true;
+  float shadowDistance = 80.0f;  ///< metres around the view that receive shadows
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Visit(Visitor& v) override {
+    v.Field("color", color);
+    v.Field("intensity", intensity);
+    v.Field("shadows", shadows);
+    v.Field("shadowDistance", shadowDistance);
+  }
+
+  static Light* main() { return active_.empty() ? nullptr : active_.front(); }
+  static void ResetStatics() { active_.clear(); }
+
+ private:
+  static inline std::vector<Light*> active_;
+};
+
+inline const bool kLightStatics = RegisterStatics("Light", &Light::ResetStatics);
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GroundDecal.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/PngWriter.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
+namespace platform {
+
+std::unique_ptr<RenderSystem> RenderSystem::CreateHeadless(int width, int height, std::string& error) {
+  std::unique_ptr<RenderSystem> system(new RenderSystem());
+  system->headless_ = HeadlessGlContext::Create(error);
+  if (system->headless_ == nullptr || !system->Initialize(width, height, error)) return nullptr;
+  return system;
+}
+
+std::unique_ptr<RenderSystem> RenderSystem::CreateWindowed(const WindowSettings& settings,
+                                                           std::string& error) {
+  std::unique_ptr<RenderSystem> system(new RenderSystem());
+  system->window_ = Window::Create(settings, error);
+  if (system->window_ == nullptr ||
+      !system->Initialize(system->window_->Width(), system->window_->Height(), error))
+    return nullptr;
+  return system;
+}
+
+RenderSystem::~RenderSystem() = default;
+
+bool RenderSystem::Initialize(int width, int height, std::string& error) {
+  if (!renderer_.Initialize(error)) return false;
+  target_.Resize(width, height);
+  Screen::width = width;
+  Screen::height = height;
+  defaultMaterial_.name = "Default";
+  defaultMaterial_.color = Vector4(0.8f, 0.8f, 0.8f, 1.0f);
+  particleScratch_.reserve(4096);
+  return true;
+}
+
+FrameSettings RenderSystem::BuildFrameSettings() const {
+  FrameSettings settings;
+  settings.environment = RenderSettings::environment;
+  if (const Camera* camera = Camera::main()) {
+    settings.camera.position = camera->transform()->position();
+    settings.camera.rotation = camera->transform()->rotation();
+    settings.camera.fieldOfView = camera->fieldOfView;
+    settings.camera.nearClip = camera->nearClipPlane;
+    settings.camera.farClip = camera->farClipPlane;
+  }
+  float shadowDistance = 80.0f;
+  if (const Light* light = Light::main()) {
+    settings.light.direction = light->transform()->forward();
+    settings.light.color = light->color;
+    settings.light.intensity = light->intensity;
+    settings.light.shadows = light->shadows;
+    shadowDistance = light->shadowDistance;
+  }
+  // The shadowed area follows the middle of what the camera looks at.
+  const Vector3 forward = settings.camera.rotation * kForward;
+  settings.shadowCenter = settings.camera.position + forward * (shadowDistance * 0.5f);
+  settings.shadowRadius = shadowDistance * 0.6f;
+  return settings;
+}
+
+void RenderSystem::Submit() {
+  for (MeshRenderer* meshRenderer : MeshRenderer::Active()) {
+    if (!meshRenderer->isActiveAndEnabled()) continue;
+    const MeshFilter* filter = meshRenderer->GetComponent<MeshFilter>();
+    if (filter == nullptr || filter->sharedMesh == nullptr) continue;
+    const GpuMesh& gpu = meshes_.Get(filter->sharedMesh);
+    const Matrix4x4 model = meshRenderer->transform()->localToWorldMatrix();
+    const auto& materials = meshRenderer->sharedMaterials;
+    for (int s = 0; s < gpu.SubmeshCount(); ++s) {
+      const Material* material =
+          materials.empty() ? &defaultMaterial_
+                            : materials[std::min(static_cast<size_t>(s), materials.size() - 1)].get();
+      if (material == nullptr) material = &defaultMaterial_;
+      renderer_.DrawMesh(gpu, s, *material, model, meshRenderer->castShadows);
+    }
+  }
+  for (SkinnedMeshRenderer* skinned : SkinnedMeshRenderer::Active()) {
+    if (!skinned->isActiveAndEnabled()) continue;
+    const auto& materials = skinned->sharedMaterials;
+    for (const SkinSegment& segment : skinned->segments) {
+      GameObject* bone = segment.bone.Get();
+      if (bone == nullptr || segment.mesh == nullptr || !bone->activeInHierarchy()) continue;
+      const GpuMesh& gpu = meshes_.Get(segment.mesh);
+      const Matrix4x4 model = bone->transform()->localToWorldMatrix() * segment.bindOffset;
+      for (int s = 0; s < gpu.SubmeshCount(); ++s) {
+        const Material* material =
+            materials.empty() ? &defaultMaterial_
+                              : materials[std::min(static_cast<size_t>(s), materials.size() - 1)].get();
+        renderer_.DrawMesh(gpu, s, material != nullptr ? *material : defaultMaterial_, model,
+                           skinned->castShadows);
+      }
+    }
+  }
+  for (GroundDecal* decal : GroundDecal::Active()) {
+    if (!decal->isActiveAndEnabled()) continue;
+    DecalInstance instance;
+    instance.position = decal->transform()->position();
+    instance.size = decal->size;
+    instance.color = decal->color;
+    instance.rotation = decal->transform()->eulerAngles().y;
+    instance.seed = decal->seed;
+    renderer_.DrawDecal(instance);
+  }
+  for (ParticleSystem* system : ParticleSystem::Active()) {
+    if (!system->isActiveAndEnabled() || system->particleCount() == 0) continue;
+    particleScratch_.clear();
+    system->CollectInstances(particleScratch_);
+    renderer_.DrawParticles(particleScratch_, system->settings.blend, system->settings.shape);
+  }
+}
+
+void RenderSystem::RenderFrame() {
+  if (window_ != nullptr) {
+    target_.Resize(window_->Width(), window_->Height());
+    Screen::width = target_.Width();
+    Screen::height = target_.Height();
+  }
+  meshes_.Collect();
+  renderer_.BeginFrame(BuildFrameSettings(), target_.Width(), target_.Height());
+  Submit();
+  renderer_.EndFrame(target_);
+  if (window_ != nullptr) {
+    target_.BlitToDefault(window_->Width(), window_->Height());
+    window_->SwapBuffers();
+  }
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path, std::string& error) const {
+  std::vector<std::uint8_t> pixels;
+  target_.ReadPixels(pixels);
+  return WritePng(path, target_.Width(), target_.Height(), pixels, error);
+}
+
+}  // namespace platform

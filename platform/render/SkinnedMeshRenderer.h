@@ -1,0 +1,53 @@
+#pragma once
+// The renderer of a character: one rigid mesh per bone, each drawn at its bone's world pose, so
+// a ragdoll's limbs carry their pieces of the body wherever physics throws them. `sharedMaterials`
+// apply to every segment (material index = submesh index, as for MeshRenderer).
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/StaticsRegistry.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace platform {
+
+struct SkinSegment {
+  Ref<GameObject> bone;
+  std::shared_ptr<Mesh> mesh;
+  Matrix4x4 bindOffset{1.0f};  ///< mesh space to bone space
+
+  void Visit(Visitor& v) {
+    v.Field("bone", bone);
+    v.Field("mesh", mesh);
+    v.Field("bindOffset", bindOffset);
+  }
+};
+
+class SkinnedMeshRenderer : public Component {
+ public:
+  std::vector<SkinSegment> segments;
+  std::vector<MaterialRef> sharedMaterials;
+  bool castShadows = true;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Visit(Visitor& v) override {
+    v.Field("segments", segments);
+    v.Field("sharedMaterials", sharedMaterials);
+    v.Field("castShadows", castShadows);
+  }
+
+  static const std::vector<SkinnedMeshRenderer*>& Active() { return active_; }
+  static void ResetStatics() { active_.clear(); }
+
+ private:
+  static inline std::vector<SkinnedMeshRenderer*> active_;
+};
+
+inline const bool kSkinnedMeshRendererStatics =
+    RegisterStatics("SkinnedMeshRenderer", &SkinnedMeshRenderer::ResetStatics);
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "platform/render/Screen.h"
+
+namespace platform {
+
+float Canvas::scaleFactor() const {
+  return CanvasScaleFactor(Vector2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)),
+                           referenceResolution, matchWidthOrHeight);
+}
+
+UiRect Canvas::canvasRect() const {
+  const float scale = scaleFactor();
+  return {Vector2(0.0f),
+          Vector2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)) / scale};
+}
+
+void Canvas::OnEnable() {
+  if (std::find(active_.begin(), active_.end(), this) == active_.end()) active_.push_back(this);
+}
+
+void Canvas::OnDisable() { std::erase(active_, this); }
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// Draws Dear ImGui's draw data (the game UI and the inspector) with our own small GL 3.3 pass,
+// through the same libepoxy loader as the renderer, so it works on the window's context and on
+// the headless EGL one alike. Owns the font atlas texture.
+
+#include <string>
+
+#include "platform/render/Shader.h"
+
+struct ImDrawData;
+
+namespace platform {
+
+class UiGlRenderer {
+ public:
+  UiGlRenderer() = default;
+  ~UiGlRenderer();
+  UiGlRenderer(const UiGlRenderer&) = delete;
+  UiGlRenderer& operator=(const UiGlRenderer&) = delete;
+
+  /// Builds the shader and uploads the current ImGui context's font atlas.
+  bool Initialize(std::string& error);
+  /// Draws into the bound framebuffer of `width` x `height` pixels.
+  void Draw(const ImDrawData& data, int width, int height);
+
+ private:
+  Shader shader_;
+  unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+  unsigned fontTexture_ = 0;
+};
+
+}  // namespace platform

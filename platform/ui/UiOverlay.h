@@ -1,0 +1,47 @@
+#pragma once
+// Draws the UI over the 3D image: every active canvas's images, labels and buttons in layout
+// order through Dear ImGui's draw lists, and on F1 the developer inspector (scene tree, active
+// flags, component fields through their Visit, time scale, frame time). Owns the ImGui context.
+
+#include <string>
+#include <vector>
+
+#include "platform/render/Renderer.h"
+#include "platform/ui/UiGlRenderer.h"
+
+struct ImGuiContext;
+struct ImFont;
+struct ImDrawList;
+
+namespace platform {
+
+class GameObject;
+struct UiElement;
+
+class UiOverlay final : public RenderOverlay {
+ public:
+  UiOverlay() = default;
+  ~UiOverlay() override;
+  UiOverlay(const UiOverlay&) = delete;
+  UiOverlay& operator=(const UiOverlay&) = delete;
+
+  /// Creates the ImGui context, loads the fonts and the GL pass (needs a current context).
+  bool Initialize(std::string& error);
+  void DrawOverlay(int width, int height) override;
+
+  bool inspectorOpen = false;
+  /// Roots shown by the inspector; the app sets this to the scene's root objects.
+  std::vector<GameObject*> (*inspectorRoots)() = nullptr;
+
+ private:
+  void DrawElement(ImDrawList& list, const UiElement& element, float height);
+  void DrawInspector();
+  void FeedInput(int width, int height);
+
+  ImGuiContext* context_ = nullptr;
+  ImFont* gameFont_ = nullptr;
+  ImFont* inspectorFont_ = nullptr;
+  UiGlRenderer gl_;
+};
+
+}  // namespace platform
