@@ -39,9 +39,14 @@ FragmentData::FragmentData(int vertexCount, int triangleCount) : IndexMap(Count(
 }
 
 FragmentData::FragmentData(const platform::Mesh& mesh) {
-  const std::vector<platform::Vector3> positions = mesh.GetVertices();
-  const std::vector<platform::Vector3> normals = mesh.GetNormals();
-  const std::vector<platform::Vector2> uvs = mesh.GetUVs();
+  // The attribute readers are not asked for zero vertices.
+  const bool hasVertices = mesh.VertexCount() > 0;
+  const std::vector<platform::Vector3> positions =
+      hasVertices ? mesh.GetVertices() : std::vector<platform::Vector3>();
+  const std::vector<platform::Vector3> normals =
+      hasVertices ? mesh.GetNormals() : std::vector<platform::Vector3>();
+  const std::vector<platform::Vector2> uvs =
+      hasVertices ? mesh.GetUVs() : std::vector<platform::Vector2>();
   const std::size_t n = positions.size();
 
   Vertices.reserve(n);

@@ -31,6 +31,8 @@ internal::VertexLists TriangleLists(const std::vector<int>& indices, int vertexC
 }  // namespace
 
 std::vector<platform::Mesh> FindDisconnectedMeshes(const platform::Mesh& mesh) {
+  // No vertex, no island (and the attribute readers are not asked for zero vertices).
+  if (mesh.VertexCount() == 0) return {};
   const std::vector<Vector3> positions = mesh.GetVertices();
   const std::vector<Vector3> normals = mesh.GetNormals();
   const std::vector<Vector2> uvs = mesh.GetUVs();

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 
 #include "fracture/MathUtils.h"
 #include "fracture/MeshMeasures.h"
+#include "fracture/MeshUtils.h"
 #include "tests/fracture/FractureTestMeshes.h"
 
 namespace fracture {
@@ -311,6 +313,48 @@ TEST(MeshSlicerTest, CapOfAnOutlineWithNearlyCollinearPointsCoversIt) {
   Vector3 areaVector(0.0f);
   for (const auto& [v1, v2] : edges) areaVector += glm::cross(points[v1], points[v2]);
   EXPECT_NEAR(CapArea(top), 0.5 * glm::length(areaVector), 1e-6);
+}
+
+// Non-finite, huge, tiny and coincident coordinates, degenerate triangles and odd normals: the
+// halves stay well-formed (every index addresses a vertex), so they can always become meshes.
+TEST(MeshSlicerTest, GarbageInputGivesWellFormedHalves) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float pool[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 1e-30f, 1e30f, -3.4e38f, inf, -inf, nan, 1e-6f};
+  std::mt19937 rng(31337);
+  std::uniform_int_distribution<int> pick(0, 11);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  const auto coordinate = [&] { return pick(rng) < 6 ? u(rng) : pool[pick(rng)]; };
+  for (int round = 0; round < 200; ++round) {
+    FragmentData data(0, 0);
+    const int count = 3 + round % 40;
+    for (int i = 0; i < count; ++i) {
+      data.Vertices.emplace_back(Vector3(coordinate(), coordinate(), coordinate()),
+                                 Vector3(coordinate(), coordinate(), coordinate()), Vector2(coordinate()));
+    }
+    std::uniform_int_distribution<int> vertex(0, count - 1);
+    for (int t = 0; t < count * 2; ++t) {
+      data.AddTriangle(vertex(rng), vertex(rng), vertex(rng),
+                       t % 3 == 0 ? SlicedMeshSubmesh::CutFace : SlicedMeshSubmesh::Default);
+    }
+    data.IndexMap.assign(data.Vertices.size(), 0);
+    const Vector3 normal(coordinate(), coordinate(), coordinate());
+    const Vector3 origin(coordinate(), coordinate(), coordinate());
+    SCOPED_TRACE(round);
+    const Halves halves = Cut(data, normal, origin);
+    const Halves again = Cut(halves.top, Vector3(u(rng), u(rng), u(rng)), Vector3(0.0f));
+    for (const FragmentData* half : {&halves.top, &halves.bottom, &again.top, &again.bottom}) {
+      for (const auto& list : half->Triangles) {
+        for (int index : list) ASSERT_TRUE(index >= 0 && index < half->vertexCount());
+      }
+      const platform::Mesh mesh = half->ToMesh();
+      std::size_t islandIndices = 0;
+      for (const platform::Mesh& island : MeshUtils::FindDisconnectedMeshes(mesh)) {
+        islandIndices += static_cast<std::size_t>(island.IndexCount());
+      }
+      EXPECT_EQ(islandIndices, static_cast<std::size_t>(half->triangleCount()));
+    }
+  }
 }
 
 // Random planes through closed meshes, convex and not, with a through hole and with a hole
