@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -155,9 +156,11 @@ GameObject* Instantiate(const GameObject* original, const Vector3& position,
                         const Quaternion& rotation, Transform* parent = nullptr);
 /// Copies the component's whole object and returns the copy's matching component.
 template <class T>
+  requires std::is_base_of_v<Component, T>
 T* Instantiate(const T& originalComponent, const Vector3& position, const Quaternion& rotation,
                Transform* parent = nullptr);
 template <class T>
+  requires std::is_base_of_v<Component, T>
 T* Instantiate(const T& originalComponent);
 
 /// Destroys the object and its subtree at the end of this frame (OnDisable, then OnDestroy, then
@@ -264,6 +267,7 @@ Component* MatchingComponent(const GameObject& originalRoot, GameObject& copyRoo
 }  // namespace instantiate_detail
 
 template <class T>
+  requires std::is_base_of_v<Component, T>
 T* Instantiate(const T& originalComponent, const Vector3& position, const Quaternion& rotation,
                Transform* parent) {
   const GameObject& original = *originalComponent.gameObject();
@@ -272,6 +276,7 @@ T* Instantiate(const T& originalComponent, const Vector3& position, const Quater
 }
 
 template <class T>
+  requires std::is_base_of_v<Component, T>
 T* Instantiate(const T& originalComponent) {
   const GameObject& original = *originalComponent.gameObject();
   GameObject* copy = Instantiate(original);
