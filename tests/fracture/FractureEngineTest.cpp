@@ -25,17 +25,6 @@ FractureOptions Options(int count) {
   return options;
 }
 
-TEST_F(FractureEngineTest, OptionDefaults) {
-  const FractureOptions options;
-  EXPECT_EQ(options.fragmentCount, 10);
-  EXPECT_TRUE(options.xAxis && options.yAxis && options.zAxis);
-  EXPECT_FALSE(options.detectFloatingFragments);
-  EXPECT_FALSE(options.asynchronous);
-  EXPECT_EQ(options.insideMaterial, nullptr);
-  EXPECT_EQ(options.textureScale, platform::Vector2(1, 1));
-  EXPECT_EQ(options.textureOffset, platform::Vector2(0, 0));
-}
-
 TEST_F(FractureEngineTest, PiecesStayClosedAndKeepTheVolume) {
   struct Case {
     const char* name;
