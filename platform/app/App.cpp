@@ -26,6 +26,13 @@ void WarnAboutMissingFeatures(std::string_view program, const AppOptions& option
   if (!options.record.empty()) PrintError(program, "--record is not available in this build; ignored");
 }
 
+// Commits the store first: the engine's reset brings every static, the store's included, back to
+// its program-start state. The reset then ends every object with OnDisable and OnDestroy.
+void Shutdown() {
+  Store::Close();
+  Engine::Reset();
+}
+
 }  // namespace
 
 std::int64_t RunHeadlessFrames(std::int64_t frames) {
@@ -65,17 +72,17 @@ int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
     const std::string error = setup.prepare(options, dataDir.path);
     if (!error.empty()) {
       PrintError(program, error);
-      Store::Close();
+      Shutdown();
       return kExitStartFailure;
     }
   }
   if (!SceneManager::LoadSceneImmediate(0)) {
     PrintError(program, "no scene with build index 0 is registered");
-    Store::Close();
+    Shutdown();
     return kExitStartFailure;
   }
   RunHeadlessFrames(options.frames);
-  Store::Close();
+  Shutdown();
   return 0;
 }
 

@@ -2,7 +2,7 @@
 // The main loop of an executable built on the engine. RunApp parses the command line, opens the
 // data directory (the persisted store and the analytics log), seeds the shared random generator,
 // lets the game prepare (scenes, configuration), loads the scene of build index 0 and plays
-// frames; at quit it flushes the store.
+// frames; at quit it flushes the store and ends every object (OnDisable, OnDestroy).
 //
 // Headless (--headless): no window and no renderer; each frame advances a fixed simulated 1/60 s,
 // so a run with the same options and seed plays the same every time.
