@@ -1,0 +1,147 @@
+#include "platform/physics/Rigidbody.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/physics/ExplosionMath.h"
+#include "platform/physics/Joint.h"
+#include "tests/platform/physics/PhysicsSceneFixture.h"
+
+namespace platform {
+namespace {
+
+class RigidbodyTest : public testing::PhysicsSceneTest {};
+
+TEST_F(RigidbodyTest, BoxFallsOntoStaticFloorAndComesToRest) {
+  Floor();
+  Rigidbody* box = DynamicBox("Box", Vector3(0, 4, 0));
+  FixedSteps(10);
+  EXPECT_LT(box->transform()->position().y, 4.0f) << "the transform follows the body";
+  EXPECT_LT(box->velocity().y, -1.0f);
+  FixedSteps(190);
+  EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.03f);
+  EXPECT_LT(glm::length(box->velocity()), 0.05f);
+}
+
+TEST_F(RigidbodyTest, KinematicBodyFollowsItsTransformUntilSwitchedToDynamic) {
+  Floor();
+  Rigidbody* box = DynamicBox("Box", Vector3(0, 5, 0));
+  box->SetIsKinematic(true);
+  FixedSteps(20);
+  EXPECT_FLOAT_EQ(box->transform()->position().y, 5.0f) << "no gravity on a kinematic body";
+  box->transform()->SetPosition(Vector3(3, 6, 0));
+  FixedSteps(1);
+  EXPECT_NEAR(box->position().x, 3.0f, 1e-5f);
+  box->SetIsKinematic(false);
+  FixedSteps(100);
+  EXPECT_NEAR(box->transform()->position().x, 3.0f, 0.01f) << "falls from where its object was";
+  EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.03f);
+}
+
+TEST_F(RigidbodyTest, FrozenRotationAxesDoNotTurn) {
+  Physics::SetGravity(Vector3(0.0f));
+  Rigidbody* free = DynamicBox("Free", Vector3(0, 0, 0));
+  Rigidbody* frozen = DynamicBox("Frozen", Vector3(5, 0, 0));
+  frozen->SetConstraints(kFreezeRotationX | kFreezeRotationZ);
+  for (Rigidbody* body : {free, frozen}) body->AddTorque(Vector3(3, 2, 1), ForceMode::VelocityChange);
+  FixedSteps(10);
+  EXPECT_GT(std::abs(free->angularVelocity().x), 1.0f);
+  const Vector3 spin = frozen->angularVelocity();
+  EXPECT_NEAR(spin.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(spin.z, 0.0f, 1e-5f);
+  EXPECT_GT(std::abs(spin.y), 1.0f) << "the free axis still turns";
+  const Vector3 up = frozen->transform()->up();
+  EXPECT_NEAR(up.y, 1.0f, 1e-4f) << "turning about y only keeps the up axis";
+}
+
+TEST_F(RigidbodyTest, ForceModesChangeVelocityByTheirOwnRule) {
+  Physics::SetGravity(Vector3(0.0f));
+  struct Case {
+    ForceMode mode;
+    float expectedSpeed;  // after one step, for a push of 10 on 2 kg
+  };
+  const Case cases[] = {
+      {ForceMode::Force, 10.0f / 2.0f * kFixed},
+      {ForceMode::Acceleration, 10.0f * kFixed},
+      {ForceMode::Impulse, 10.0f / 2.0f},
+      {ForceMode::VelocityChange, 10.0f},
+  };
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 4; ++i) {
+    bodies.push_back(DynamicBox("Body" + std::to_string(i), Vector3(10.0f * i, 0, 0)));
+    bodies.back()->SetMass(2.0f);
+    bodies.back()->SetAngularDrag(0.0f);
+    bodies.back()->AddForce(Vector3(0, 0, 10), cases[i].mode);
+  }
+  FixedSteps(1);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(bodies[i]->velocity().z, cases[i].expectedSpeed, 1e-4f) << "case " << i;
+  FixedSteps(1);
+  EXPECT_NEAR(bodies[0]->velocity().z, cases[0].expectedSpeed, 1e-4f) << "a force lasts one step only";
+}
+
+TEST_F(RigidbodyTest, ExplosionPushesAwayFromTheLoweredCentreWithLinearFallOff) {
+  Physics::SetGravity(Vector3(0.0f));
+  struct Case {
+    Vector3 position;
+  };
+  const Vector3 centre(0.0f);
+  const float force = 100.0f, radius = 10.0f, upwards = 3.0f;
+  const Case cases[] = {{Vector3(4, 0, 0)}, {Vector3(0, 0, -8)}, {Vector3(9.9f, 0, 0)}, {Vector3(12, 0, 0)}};
+  std::vector<Rigidbody*> bodies;
+  for (const Case& c : cases) {
+    bodies.push_back(DynamicBox("Body", c.position));
+    bodies.back()->AddExplosionForce(force, centre, radius, upwards);
+  }
+  FixedSteps(1);
+  FixedSteps(1);
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    const Vector3 expected = ExplosionForceAt(cases[i].position, force, centre, radius, upwards) * kFixed;
+    EXPECT_NEAR(glm::length(bodies[i]->velocity() - expected), 0.0f, 1e-3f) << "case " << i;
+  }
+  EXPECT_GT(bodies[0]->velocity().y, 0.0f) << "lifted by the upward modifier";
+  EXPECT_GT(glm::length(bodies[0]->velocity()), glm::length(bodies[1]->velocity())) << "nearer is pushed harder";
+  EXPECT_EQ(bodies[3]->velocity(), Vector3(0.0f)) << "nothing beyond the radius";
+}
+
+TEST_F(RigidbodyTest, MovingADynamicObjectByCodeMovesItsBody) {
+  Physics::SetGravity(Vector3(0.0f));
+  Rigidbody* box = DynamicBox("Box", Vector3(0.0f));
+  GameObject* holder = Make("Holder");
+  box->transform()->SetParent(holder->transform());
+  holder->transform()->SetPosition(Vector3(7, 0, 0));
+  FixedSteps(1);
+  EXPECT_NEAR(box->position().x, 7.0f, 1e-5f);
+  EXPECT_NEAR(box->transform()->position().x, 7.0f, 1e-5f);
+}
+
+TEST_F(RigidbodyTest, InstantiatedTemplateCarriesItsPhysicsSettings) {
+  Floor();
+  GameObject* original = GameObject::CreateTemplate("Crate");
+  original->AddComponent<BoxCollider>()->SetSize(Vector3(2.0f));
+  Rigidbody* body = original->AddComponent<Rigidbody>();
+  body->SetMass(30.0f);
+  body->SetIsKinematic(true);
+  GameObject* copy = Instantiate(*original, Vector3(0, 5, 0), Quaternion(1, 0, 0, 0));
+  Rigidbody* copied = copy->GetComponent<Rigidbody>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_FLOAT_EQ(copied->mass(), 30.0f);
+  EXPECT_TRUE(copied->isKinematic());
+  copied->SetIsKinematic(false);
+  FixedSteps(150);
+  EXPECT_NEAR(copy->transform()->position().y, 1.0f, 0.03f) << "a 2-unit box rests on the floor";
+}
+
+TEST_F(RigidbodyTest, CharacterJointHoldsALimbToItsParent) {
+  Rigidbody* anchor = DynamicBox("Shoulder", Vector3(0, 5, 0));
+  anchor->SetIsKinematic(true);
+  Rigidbody* arm = DynamicBox("Arm", Vector3(1, 5, 0), Vector3(1, 0.2f, 0.2f));
+  auto* joint = arm->gameObject()->AddComponent<CharacterJoint>();
+  joint->anchor = Vector3(-0.5f, 0, 0);
+  joint->connectedBody = anchor;
+  FixedSteps(100);
+  const Vector3 hinge = arm->transform()->TransformPoint(Vector3(-0.5f, 0, 0));
+  EXPECT_NEAR(glm::length(hinge - Vector3(0.5f, 5, 0)), 0.0f, 0.05f) << "the limb hangs from the joint";
+  EXPECT_LT(arm->transform()->position().y, 5.0f) << "and swings down";
+}
+
+}  // namespace
+}  // namespace platform
