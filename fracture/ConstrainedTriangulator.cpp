@@ -124,6 +124,13 @@ bool ConstrainedTriangulator::FindStartingEdge(const std::vector<int>& pointTria
 
 bool ConstrainedTriangulator::CrossesConstraint(const EdgeConstraint& constraint, int from,
                                                 int to) const {
+  // An edge that shares a point with the constraint never crosses it (the shared-end test of
+  // LinesIntersect answers false for a point against itself, NaN included); the index test saves
+  // the coordinate arithmetic for the two edges of every fan triangle that touch the constraint.
+  if (from == constraint.v1 || from == constraint.v2 || to == constraint.v1 ||
+      to == constraint.v2) {
+    return false;
+  }
   return MathUtils::LinesIntersect(Coords(constraint.v1), Coords(constraint.v2), Coords(from),
                                    Coords(to));
 }

@@ -144,6 +144,10 @@ std::vector<TriangulationPoint> Triangulator::SortPointsIntoBins() {
 
 bool Triangulator::ComputeTriangulation() {
   const std::vector<TriangulationPoint> sorted = SortPointsIntoBins();
+  coords_.resize(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    coords_[i] = points[i].coords;
+  }
   flipStack_.reserve(64);
   int last = 0;
   int t = SUPERTRIANGLE;
@@ -230,46 +234,25 @@ void Triangulator::RestoreDelauneyTriangulation(int p, int t1, int t2, int t3) {
 
 bool Triangulator::SwapQuadDiagonalIfNeeded(int p, int t1, int t2, int& t3, int& t4) {
   int* row2 = Row(t2);
-  int a = 0, b = 0, c = 0;
-  if (row2[E12] == t1) {
-    a = row2[V1], b = row2[V2], c = row2[V3];
-    t3 = row2[E23], t4 = row2[E31];
-  } else if (row2[E23] == t1) {
-    a = row2[V2], b = row2[V3], c = row2[V1];
-    t3 = row2[E31], t4 = row2[E12];
-  } else {
-    a = row2[V3], b = row2[V1], c = row2[V2];
-    t3 = row2[E12], t4 = row2[E23];
-  }
+  // Rotate t2 so that its edge facing t1 is a -> b and c the corner opposite it.
+  const int facing = row2[E12] == t1 ? 0 : row2[E23] == t1 ? 1 : 2;
+  const int a = row2[facing];
+  const int b = row2[(facing + 1) % 3];
+  const int c = row2[(facing + 2) % 3];
+  const int acrossBc = row2[E12 + (facing + 1) % 3];
+  const int acrossCa = row2[E12 + (facing + 2) % 3];
+  t3 = acrossBc;
+  t4 = acrossCa;
   if (!SwapTest(Coords(b), Coords(a), Coords(c), Coords(p))) {
     return false;
   }
   int* row1 = Row(t1);
   const int t1E31 = row1[E31];
-  UpdateAdjacency(t3, t2, t1);
+  UpdateAdjacency(acrossBc, t2, t1);
   UpdateAdjacency(t1E31, t1, t2);
-  row1[V1] = p, row1[V2] = b, row1[V3] = c, row1[E23] = t3, row1[E31] = t2;
-  row2[V1] = p, row2[V2] = c, row2[V3] = a, row2[E12] = t1, row2[E23] = t4, row2[E31] = t1E31;
+  row1[V1] = p, row1[V2] = b, row1[V3] = c, row1[E23] = acrossBc, row1[E31] = t2;
+  row2[V1] = p, row2[V2] = c, row2[V3] = a, row2[E12] = t1, row2[E23] = acrossCa, row2[E31] = t1E31;
   return true;
-}
-
-bool Triangulator::SwapTest(const Vector2& v1, const Vector2& v2, const Vector2& v3,
-                            const Vector2& v4) {
-  const float x13 = v1.x - v3.x, y13 = v1.y - v3.y;
-  const float x23 = v2.x - v3.x, y23 = v2.y - v3.y;
-  const float x14 = v1.x - v4.x, y14 = v1.y - v4.y;
-  const float x24 = v2.x - v4.x, y24 = v2.y - v4.y;
-  const float cosA = x13 * x23 + y13 * y23;
-  const float cosB = x24 * x14 + y24 * y14;
-  if (cosA >= 0.0f && cosB >= 0.0f) {
-    return false;
-  }
-  if (cosA < 0.0f && cosB < 0.0f) {
-    return true;
-  }
-  const float sinA = x13 * y23 - x23 * y13;
-  const float sinB = x24 * y14 - x14 * y24;
-  return (sinA * cosB + cosA * sinB) < 0.0f;
 }
 
 void Triangulator::DiscardTrianglesWithSuperTriangleVertices() {
@@ -280,33 +263,6 @@ void Triangulator::DiscardTrianglesWithSuperTriangleVertices() {
       skipTriangle[r] = true;
     }
   }
-}
-
-bool Triangulator::TriangleContainsVertex(int t, int v) const {
-  const int* row = Row(t);
-  return row[V1] == v || row[V2] == v || row[V3] == v;
-}
-
-void Triangulator::UpdateAdjacency(int t, int tOld, int tNew) {
-  int edgeIndex = 0;
-  if (t != OUT_OF_BOUNDS && FindSharedEdge(t, tOld, edgeIndex)) {
-    Row(t)[edgeIndex] = tNew;
-  }
-}
-
-bool Triangulator::FindSharedEdge(int tOrigin, int tAdjacent, int& edgeIndex) const {
-  edgeIndex = 0;
-  if (tOrigin == OUT_OF_BOUNDS) {
-    return false;
-  }
-  const int* row = Row(tOrigin);
-  for (int column = E12; column <= E31; ++column) {
-    if (row[column] == tAdjacent) {
-      edgeIndex = column;
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace fracture

@@ -58,7 +58,9 @@ class Triangulator {
   const int* Row(int row) const {
     return triangulation.data() + static_cast<std::ptrdiff_t>(row) * kColumns;
   }
-  const platform::Vector2& Coords(int point) const { return points[point].coords; }
+  /// Coordinates of a point once ComputeTriangulation has started (a packed copy of the
+  /// normalised `points` coordinates, which the flips read far more often than anything else).
+  const platform::Vector2& Coords(int point) const { return coords_[point]; }
 
   /// Rows filled so far (the super triangle plus two per inserted point); rows beyond are unused
   /// when a point could not be inserted.
@@ -76,16 +78,58 @@ class Triangulator {
   void RestoreDelauneyTriangulation(int p, int t1, int t2, int t3);
   bool SwapQuadDiagonalIfNeeded(int p, int t1, int t2, int& t3, int& t4);
   void DiscardTrianglesWithSuperTriangleVertices();
+  /// v1, v2: ends of the shared edge; v3, v4: the opposite corners. True when the angles at v3 and
+  /// v4 sum to more than 180 degrees (v4 inside the circumcircle of v1, v2, v3).
   static bool SwapTest(const platform::Vector2& v1, const platform::Vector2& v2,
-                       const platform::Vector2& v3, const platform::Vector2& v4);
-  bool TriangleContainsVertex(int t, int v) const;
-  void UpdateAdjacency(int t, int tOld, int tNew);
-  bool FindSharedEdge(int tOrigin, int tAdjacent, int& edgeIndex) const;
+                       const platform::Vector2& v3, const platform::Vector2& v4) {
+    const float x13 = v1.x - v3.x, y13 = v1.y - v3.y;
+    const float x23 = v2.x - v3.x, y23 = v2.y - v3.y;
+    const float x14 = v1.x - v4.x, y14 = v1.y - v4.y;
+    const float x24 = v2.x - v4.x, y24 = v2.y - v4.y;
+    const float cosA = x13 * x23 + y13 * y23;
+    const float cosB = x24 * x14 + y24 * y14;
+    if (cosA >= 0.0f && cosB >= 0.0f) {
+      return false;
+    }
+    if (cosA < 0.0f && cosB < 0.0f) {
+      return true;
+    }
+    const float sinA = x13 * y23 - x23 * y13;
+    const float sinB = x24 * y14 - x14 * y24;
+    return (sinA * cosB + cosA * sinB) < 0.0f;
+  }
+  bool TriangleContainsVertex(int t, int v) const {
+    const int* row = Row(t);
+    return row[V1] == v || row[V2] == v || row[V3] == v;
+  }
+  /// Points the neighbour column of t that names tOld at tNew (nothing when t is -1 or has no
+  /// such column).
+  void UpdateAdjacency(int t, int tOld, int tNew) {
+    int edgeIndex = 0;
+    if (FindSharedEdge(t, tOld, edgeIndex)) {
+      Row(t)[edgeIndex] = tNew;
+    }
+  }
+  /// The first of E12, E23, E31 of tOrigin whose neighbour is tAdjacent; false (edgeIndex 0)
+  /// when there is none or tOrigin is -1.
+  bool FindSharedEdge(int tOrigin, int tAdjacent, int& edgeIndex) const {
+    edgeIndex = 0;
+    if (tOrigin == OUT_OF_BOUNDS) {
+      return false;
+    }
+    const int* row = Row(tOrigin);
+    edgeIndex = row[E12] == tAdjacent   ? E12
+                : row[E23] == tAdjacent ? E23
+                : row[E31] == tAdjacent ? E31
+                                        : 0;
+    return edgeIndex != 0;
+  }
 
  private:
   /// Inserts one point by walking from `startRow`; returns the row to start the next walk from.
   int LocateAndInsert(const TriangulationPoint& point, int startRow, int& lastRow);
 
+  std::vector<platform::Vector2> coords_;  ///< packed copy of the points' coordinates
   int usedRowCount_ = 0;
   bool degenerateScale_ = false;
   std::vector<std::pair<int, int>> flipStack_;  ///< (triangle, opposite) pairs awaiting a flip test
