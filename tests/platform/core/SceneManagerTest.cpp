@@ -150,3 +150,20 @@ TEST_F(SceneLoads, ResetAllStaticsRestoresProgramStartValues) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(SceneLoads, LogEntriesCanNameTheirObject) {
+  LogCapture capture;
+  Log::SetEcho(false);
+  Log::Warning("fade failed", Make("Soldier"));
+  Log::Error("no renderer", static_cast<const GameObject*>(nullptr));
+  Log::SetEcho(true);
+  ASSERT_EQ(capture.Entries().size(), 2u);
+  EXPECT_EQ(capture.Entries()[0].context, "Soldier");
+  EXPECT_EQ(capture.Entries()[1].context, "(none)");
+}
+
+}  // namespace
+}  // namespace platform
