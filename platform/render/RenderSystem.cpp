@@ -37,7 +37,7 @@ std::unique_ptr<RenderSystem> RenderSystem::CreateWindowed(const WindowSettings&
 RenderSystem::~RenderSystem() = default;
 
 bool RenderSystem::Initialize(int width, int height, std::string& error) {
-  if (!renderer_.Initialize(error)) return false;
+  if (!renderer_.Initialize(error, 1024)) return false;
   target_.Resize(width, height);
   Screen::width = width;
   Screen::height = height;
