@@ -263,6 +263,16 @@ void Mesh::ReadAttribute(VertexAttribute attribute, int dimension, float* out) c
   const Stream& stream = streams_[d.stream];
   const int componentSize = VertexAttributeFormatSize(d.format);
   const int shared = std::min(dimension, d.dimension);
+  if (d.format == VertexAttributeFormat::Float32 && d.dimension == dimension) {
+    // The common case (the fracture library's records): plain strided copies.
+    const size_t bytes = sizeof(float) * static_cast<size_t>(dimension);
+    for (int v = 0; v < vertexCount_; ++v) {
+      std::memcpy(out + static_cast<size_t>(v) * static_cast<size_t>(dimension),
+                  stream.data.data() + static_cast<size_t>(v) * static_cast<size_t>(stream.stride) + d.offset,
+                  bytes);
+    }
+    return;
+  }
   for (int v = 0; v < vertexCount_; ++v) {
     const std::byte* record =
         stream.data.data() + static_cast<size_t>(v) * static_cast<size_t>(stream.stride) + d.offset;
@@ -277,6 +287,14 @@ void Mesh::WriteAttribute(VertexAttribute attribute, int dimension, const float*
   const VertexAttributeDescriptor& d = GetVertexAttribute(attribute);
   Stream& stream = streams_[d.stream];
   const int componentSize = VertexAttributeFormatSize(d.format);
+  if (d.format == VertexAttributeFormat::Float32 && d.dimension == dimension) {
+    const size_t bytes = sizeof(float) * static_cast<size_t>(dimension);
+    for (int v = 0; v < vertexCount_; ++v) {
+      std::memcpy(stream.data.data() + static_cast<size_t>(v) * static_cast<size_t>(stream.stride) + d.offset,
+                  values + static_cast<size_t>(v) * static_cast<size_t>(dimension), bytes);
+    }
+    return;
+  }
   for (int v = 0; v < vertexCount_; ++v) {
     std::byte* record =
         stream.data.data() + static_cast<size_t>(v) * static_cast<size_t>(stream.stride) + d.offset;
