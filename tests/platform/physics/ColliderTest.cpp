@@ -1,0 +1,138 @@
+// Collision and trigger callbacks, layers and the collision matrix.
+#include "platform/physics/Collider.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "tests/platform/physics/PhysicsSceneFixture.h"
+
+namespace platform {
+namespace {
+
+using testing::ContactRecorder;
+
+class ColliderTest : public testing::PhysicsSceneTest {};
+
+using Events = std::vector<std::string>;
+
+TEST_F(ColliderTest, TransformDrivenTriggerEntersStaysAndLeavesAStaticCollider) {
+  GameObject* building = StaticBox("Building", Vector3(0, 0, 0), Vector3(4.0f));
+  auto* buildingLog = building->AddComponent<ContactRecorder>();
+  GameObject* rocket = Make("Rocket");
+  rocket->AddComponent<SphereCollider>()->SetIsTrigger(true);
+  auto* rocketLog = rocket->AddComponent<ContactRecorder>();
+  rocket->transform()->SetPosition(Vector3(-10, 0, 0));
+  FixedSteps(2);
+  EXPECT_TRUE(rocketLog->events.empty());
+  rocket->transform()->SetPosition(Vector3(-1.5f, 0, 0));
+  FixedSteps(3);
+  EXPECT_EQ(rocketLog->events, (Events{"enter Building"}));
+  EXPECT_EQ(buildingLog->events, (Events{"enter Rocket"})) << "both objects hear it";
+  EXPECT_EQ(rocketLog->stays, 2);
+  rocket->transform()->SetPosition(Vector3(-10, 0, 0));
+  FixedSteps(1);
+  EXPECT_EQ(rocketLog->events, (Events{"enter Building", "exit Building"}));
+}
+
+TEST_F(ColliderTest, TriggerBetweenTwoDynamicBodies) {
+  Physics::SetGravity(Vector3(0.0f));
+  Rigidbody* bomblet = DynamicBox("Bomblet", Vector3(-3, 0, 0));
+  bomblet->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  auto* log = bomblet->gameObject()->AddComponent<ContactRecorder>();
+  Rigidbody* target = DynamicBox("Target", Vector3(3, 0, 0));
+  bomblet->SetVelocity(Vector3(10, 0, 0));
+  target->SetVelocity(Vector3(-10, 0, 0));
+  FixedSteps(60);
+  EXPECT_EQ(log->events, (Events{"enter Target", "exit Target"})) << "a trigger passes through";
+  EXPECT_NEAR(target->velocity().x, -10.0f, 1e-3f) << "and pushes nothing";
+}
+
+TEST_F(ColliderTest, HardHitReportsImpulseOnceAndARestingBodyStaysQuiet) {
+  Floor();
+  Rigidbody* box = DynamicBox("Box", Vector3(0, 3, 0));
+  box->SetMass(5.0f);
+  auto* log = box->gameObject()->AddComponent<ContactRecorder>();
+  FixedSteps(150);
+  ASSERT_EQ(log->events, (Events{"collision Floor"}));
+  EXPECT_GT(log->lastImpulse, 5.0f * 5.0f * 0.5f) << "5 kg landing at about 7 m/s";
+  EXPECT_GE(log->lastContacts, 1);
+  log->events.clear();
+  FixedSteps(100);
+  EXPECT_TRUE(log->events.empty()) << "resting on the floor is no new collision";
+}
+
+TEST_F(ColliderTest, IgnoredLayerPairsNeitherTouchNorShowInQueries) {
+  Physics::IgnoreLayerCollision(3, 4);
+  GameObject* floor = Floor();
+  floor->SetLayer(3);
+  Rigidbody* ghost = DynamicBox("Ghost", Vector3(0, 2, 0));
+  ghost->gameObject()->SetLayer(4);
+  Rigidbody* solid = DynamicBox("Solid", Vector3(5, 2, 0));
+  FixedSteps(100);
+  EXPECT_LT(ghost->transform()->position().y, -2.0f) << "falls through the floor";
+  EXPECT_NEAR(solid->transform()->position().y, 0.5f, 0.03f);
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast(Vector3(0, 10, 0), -kUp, hit, Physics::kInfinity, 1u << 1));
+  EXPECT_TRUE(Physics::Raycast(Vector3(0, 10, 0), -kUp, hit, Physics::kInfinity, 1u << 3));
+  EXPECT_EQ(hit.collider->gameObject(), floor);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(4, 3));
+}
+
+TEST_F(ColliderTest, LayerChangeTakesEffectOnTheNextStep) {
+  Physics::IgnoreLayerCollision(0, 7);
+  Floor();
+  Rigidbody* piece = DynamicBox("Piece", Vector3(0, 0.5f, 0));
+  FixedSteps(20);
+  ASSERT_NEAR(piece->transform()->position().y, 0.5f, 0.03f);
+  piece->gameObject()->SetLayer(7);
+  FixedSteps(1);
+  EXPECT_LT(piece->velocity().y, -0.1f) << "no longer held by the floor";
+  FixedSteps(30);
+  EXPECT_LT(piece->transform()->position().y, -1.0f);
+}
+
+TEST_F(ColliderTest, StaticCollidersMoveWithTheirObjectAndFollowTheirBody) {
+  Physics::SetGravity(Vector3(0.0f));
+  GameObject* wall = StaticBox("Wall", Vector3(0, 0, 0), Vector3(1.0f));
+  wall->transform()->SetPosition(Vector3(20, 0, 0));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 0), kRight, hit));
+  EXPECT_NEAR(hit.distance, 19.5f, 1e-3f) << "a query sees a move made this frame";
+  // A collider on a child of a body moves with the body.
+  Rigidbody* cart = DynamicBox("Cart", Vector3(0, 5, 0));
+  GameObject* flag = Make("Flag", cart->gameObject());
+  flag->transform()->SetLocalPosition(Vector3(0, 2, 0));
+  flag->AddComponent<BoxCollider>();
+  EXPECT_EQ(flag->GetComponent<BoxCollider>()->attachedRigidbody(), cart);
+  cart->SetVelocity(Vector3(0, 0, 5));
+  FixedSteps(10);
+  ASSERT_TRUE(Physics::Raycast(Vector3(-10, 7, 1), kRight, hit));
+  EXPECT_EQ(hit.collider->gameObject(), flag);
+}
+
+TEST_F(ColliderTest, CapsuleFitsBoundsAlongTheLongestSideAndMeshColliderWrapsPoints) {
+  GameObject* piece = Make("Piece");
+  auto* capsule = piece->AddComponent<CapsuleCollider>();
+  capsule->FitTo(Bounds(Vector3(1, 0, 0), Vector3(1, 4, 2)));
+  EXPECT_EQ(capsule->direction(), 1);
+  EXPECT_FLOAT_EQ(capsule->height(), 4.0f);
+  EXPECT_FLOAT_EQ(capsule->radius(), 1.0f);
+  capsule->SetRadius(capsule->radius() / 3.0f);
+  const Bounds b = capsule->bounds();
+  EXPECT_NEAR(b.size().x, 2.0f / 3.0f, 1e-3f);
+  EXPECT_NEAR(b.size().y, 4.0f, 1e-3f);
+  EXPECT_NEAR(b.center.x, 1.0f, 1e-3f);
+
+  GameObject* rock = Make("Rock");
+  auto* mesh = rock->AddComponent<MeshCollider>();
+  const Vector3 tetra[] = {{10, 0, 0}, {12, 0, 0}, {10, 2, 0}, {10, 0, 2}};
+  mesh->SetPoints(tetra);
+  const Bounds r = mesh->bounds();
+  // Hulls are rounded by a collision margin of a few centimetres.
+  EXPECT_NEAR(r.min().x, 10.0f, 0.1f);
+  EXPECT_NEAR(r.max().y, 2.0f, 0.1f);
+}
+
+}  // namespace
+}  // namespace platform
