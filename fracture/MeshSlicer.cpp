@@ -40,6 +40,59 @@ void EdgeCrossing(const Vector3& a, const Vector3& b, const Vector3& n, const Ve
   x = a + (b - a) * s;
 }
 
+
+// A triangulated cap: three cut-vertex indices per triangle, and per cut vertex its offset from
+// the lower-left corner of the outline's rectangle in the projection frame (object-space units).
+struct Cap {
+  std::vector<int> triangles;
+  std::vector<Vector2> offsets;
+};
+
+constexpr std::size_t kCapAttempts = 4;
+
+// Triangulates the outline with the point list rotated by `shift` (point i goes in at position
+// (i - shift) mod n) and maps the result back to the caller's numbering.
+Cap TriangulateCap(const std::vector<MeshVertex>& points, std::vector<EdgeConstraint>& outline,
+                   const Vector3& normal, std::size_t shift) {
+  const std::size_t n = points.size();
+  Cap cap;
+  cap.offsets.resize(n);
+  const auto read = [&](ConstrainedTriangulator& triangulator, const auto& original) {
+    cap.triangles = triangulator.Triangulate();
+    for (int& index : cap.triangles) index = original(index);
+    const float scale = triangulator.normalizationScaleFactor;
+    for (std::size_t j = 0; j < n; ++j) {
+      cap.offsets[At(original(static_cast<int>(j)))] = scale * triangulator.points[j].coords;
+    }
+  };
+  if (shift == 0) {
+    ConstrainedTriangulator triangulator(points, outline, normal);
+    read(triangulator, [](int j) { return j; });
+    return cap;
+  }
+  const auto rotated = [&](int i) { return static_cast<int>((At(i) + n - shift) % n); };
+  const auto original = [&](int j) { return static_cast<int>((At(j) + shift) % n); };
+  std::vector<MeshVertex> rotatedPoints(n);
+  for (std::size_t i = 0; i < n; ++i) rotatedPoints[At(rotated(static_cast<int>(i)))] = points[i];
+  std::vector<EdgeConstraint> rotatedOutline;
+  rotatedOutline.reserve(outline.size());
+  for (const EdgeConstraint& edge : outline) {
+    rotatedOutline.emplace_back(rotated(edge.v1), rotated(edge.v2));
+  }
+  ConstrainedTriangulator triangulator(rotatedPoints, rotatedOutline, normal);
+  read(triangulator, original);
+  return cap;
+}
+
+// Does the cap use both ends of every outline edge that has two distinct ends?
+bool CoversOutline(const Cap& cap, const std::vector<EdgeConstraint>& outline) {
+  std::vector<char> used(cap.offsets.size(), 0);
+  for (int index : cap.triangles) used[At(index)] = 1;
+  return std::all_of(outline.begin(), outline.end(), [&](const EdgeConstraint& edge) {
+    return edge.v1 == edge.v2 || (used[At(edge.v1)] && used[At(edge.v2)]);
+  });
+}
+
 }  // namespace
 
 void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
@@ -110,10 +163,24 @@ void MeshSlicer::SplitTriangle(int v1_idx, int v2_idx, int v3_idx, const Vector3
   const MeshVertex& b = CombinedVertex(meshData, v2_idx);
   const MeshVertex& c = CombinedVertex(meshData, v3_idx);
 
+  // The two triangles that share an edge may see it from opposite ends (the lone vertex of one
+  // is the far end for the other). Computed from whichever end came first, the crossing differs in
+  // rounding, by more than the weld tolerance on edges nearly parallel to the plane, and the
+  // outline then falls apart. So every edge is intersected from its top end; s still runs from
+  // the outside vertex towards the lone one.
+  const auto crossing = [&](const MeshVertex& outside, Vector3& x, float& s) {
+    if (v3BelowCutPlane) {
+      EdgeCrossing(outside.position, c.position, sliceNormal, sliceOrigin, x, s);
+    } else {
+      float fromTop = 0.0f;
+      EdgeCrossing(c.position, outside.position, sliceNormal, sliceOrigin, x, fromTop);
+      s = 1.0f - fromTop;
+    }
+  };
   Vector3 x1, x2;
   float s1 = 0.0f, s2 = 0.0f;
-  EdgeCrossing(a.position, c.position, sliceNormal, sliceOrigin, x1, s1);
-  EdgeCrossing(b.position, c.position, sliceNormal, sliceOrigin, x2, s2);
+  crossing(a, x1, s1);
+  crossing(b, x2, s2);
 
   // Attributes run from the outside vertex towards the lone one.
   const Vector3 n1 = NormalizeOrZero(a.normal + (c.normal - a.normal) * s1);
@@ -157,14 +224,21 @@ void MeshSlicer::FillCutFaces(FragmentData& topSlice, FragmentData& bottomSlice,
   const std::size_t cutCount = topSlice.CutVertices.size();
   if (cutCount < 3) return;
 
-  ConstrainedTriangulator triangulator(topSlice.CutVertices, topSlice.Constraints, sliceNormal);
-  const std::vector<int> triangles = triangulator.Triangulate();
+  Cap cap = TriangulateCap(topSlice.CutVertices, topSlice.Constraints, sliceNormal, 0);
+  // The triangulator's point search can miss a point among nearly collinear ones (where the cut
+  // runs through an earlier cap), which leaves a hole in both caps. Another point order gives
+  // another projection frame and insertion order; the first order that covers the outline wins.
+  for (std::size_t attempt = 1; attempt < kCapAttempts && !CoversOutline(cap, topSlice.Constraints);
+       ++attempt) {
+    Cap retry = TriangulateCap(topSlice.CutVertices, topSlice.Constraints, sliceNormal,
+                               attempt * cutCount / kCapAttempts);
+    if (CoversOutline(retry, topSlice.Constraints)) cap = std::move(retry);
+  }
 
   // The bottom half's cut-face list is not welded, so its entry i is generally another point than
   // the top half's welded entry i; it takes that point over, or the bottom cap would not close.
-  const float scale = triangulator.normalizationScaleFactor;
   for (std::size_t i = 0; i < cutCount; ++i) {
-    const Vector2 offset = scale * triangulator.points[i].coords;
+    const Vector2 offset = cap.offsets[i];
     const Vector2 uv(textureOffset.x + textureScale.x * offset.x,
                      textureOffset.y + textureScale.y * offset.y);
     const Vector3 position = topSlice.CutVertices[i].position;
@@ -172,6 +246,7 @@ void MeshSlicer::FillCutFaces(FragmentData& topSlice, FragmentData& bottomSlice,
     bottomSlice.CutVertices[i] = MeshVertex(position, -sliceNormal, uv);
   }
 
+  const std::vector<int>& triangles = cap.triangles;
   if (triangles.empty()) return;
   const int nt = static_cast<int>(topSlice.Vertices.size());
   const int nb = static_cast<int>(bottomSlice.Vertices.size());

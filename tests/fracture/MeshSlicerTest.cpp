@@ -199,8 +199,9 @@ TEST(MeshSlicerTest, VertexOnThePlaneBecomesTheLoneTopVertex) {
   EXPECT_NEAR(CapArea(halves.top), 0.0, 0.0);
 }
 
-// A triangle whose lone vertex the side test puts on top (distance >= 0) while the crossing's
-// parameter comes out just above 1: the crossing test of the predicates rejects it.
+// A triangle with its lone vertex c on top and a, b below, where a lies so close to the plane that
+// the crossing parameter of the edge c -> a (the slicer intersects every edge from its top end)
+// comes out just above 1: the crossing test of the predicates rejects it.
 bool FindRoundingCase(std::mt19937& rng, Vector3& a, Vector3& b, Vector3& c, Vector3& n,
                       Vector3& o) {
   std::uniform_real_distribution<float> u(-1.0f, 1.0f);
@@ -208,14 +209,14 @@ bool FindRoundingCase(std::mt19937& rng, Vector3& a, Vector3& b, Vector3& c, Vec
     n = Vector3(u(rng), u(rng), u(rng));
     o = Vector3(u(rng), u(rng), u(rng));
     const Vector3 tangent = glm::normalize(glm::cross(n, Vector3(u(rng), u(rng), u(rng))));
-    c = o + tangent * u(rng);
-    if (glm::dot(n, c - o) < 0.0f) continue;
-    a = c - n * (0.5f + std::abs(u(rng))) + tangent * u(rng);
-    b = a + glm::cross(n, tangent) * 0.7f;
+    a = o + tangent * u(rng);
+    if (glm::dot(n, a - o) >= 0.0f) continue;
+    c = a + n * (0.5f + std::abs(u(rng))) + tangent * u(rng);
+    b = a + glm::cross(n, tangent) * 0.7f - n * 0.2f;
     Vector3 x;
     float s = 0.0f;
-    if (glm::dot(n, a - o) < 0.0f && glm::dot(n, b - o) < 0.0f &&
-        !MathUtils::LinePlaneIntersection(a, c, n, o, x, s)) {
+    if (glm::dot(n, c - o) >= 0.0f && glm::dot(n, b - o) < 0.0f &&
+        !MathUtils::LinePlaneIntersection(c, a, n, o, x, s)) {
       return true;
     }
   }
@@ -231,18 +232,59 @@ TEST(MeshSlicerTest, CrossingPushedPastTheEdgeEndByRoundingIsKept) {
   data.IndexMap.assign(3, 0);
   data.AddTriangle(0, 1, 2, SlicedMeshSubmesh::Default);
   const Halves halves = Cut(data, n, o);
-  // Dropping the triangle would leave a hole in both halves.
-  EXPECT_EQ(halves.top.Triangles[0].size(), 3u);
+  // Dropping the triangle would leave a hole in both halves; kept, its pieces cover it.
+  ASSERT_EQ(halves.top.Triangles[0].size(), 3u);
   ASSERT_EQ(halves.bottom.Triangles[0].size(), 6u);
   double area = 0.0;
-  const auto& t = halves.bottom.Triangles[0];
-  for (std::size_t i = 0; i < t.size(); i += 3) {
-    area += 0.5 * glm::length(glm::cross(halves.bottom.Vertices[t[i + 1]].position -
-                                             halves.bottom.Vertices[t[i]].position,
-                                         halves.bottom.Vertices[t[i + 2]].position -
-                                             halves.bottom.Vertices[t[i]].position));
+  for (const FragmentData* half : {&halves.top, &halves.bottom}) {
+    const auto& t = half->Triangles[0];
+    for (std::size_t i = 0; i < t.size(); i += 3) {
+      area += 0.5 * glm::length(glm::cross(half->Vertices[t[i + 1]].position - half->Vertices[t[i]].position,
+                                           half->Vertices[t[i + 2]].position - half->Vertices[t[i]].position));
+    }
   }
   EXPECT_NEAR(area, 0.5 * glm::length(glm::cross(b - a, c - a)), 1e-5);
+}
+
+// An edge nearly parallel to the plane whose crossing, computed from its two ends, differs by
+// more than the weld tolerance.
+bool FindIllConditionedEdge(std::mt19937& rng, Vector3& p, Vector3& q, Vector3& n, Vector3& o) {
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  for (int attempt = 0; attempt < 200000; ++attempt) {
+    n = glm::normalize(Vector3(u(rng), u(rng), u(rng)));
+    o = Vector3(u(rng), u(rng), u(rng));
+    const Vector3 along = glm::normalize(glm::cross(n, Vector3(u(rng), u(rng), u(rng))));
+    p = o + along * (2.0f + u(rng)) + n * std::abs(u(rng)) * 1e-5f;
+    q = o - along * (2.0f + u(rng)) - n * std::abs(u(rng)) * 1e-5f;
+    if (glm::dot(n, p - o) < 0.0f || glm::dot(n, q - o) >= 0.0f) continue;
+    Vector3 x1, x2;
+    float s1 = 0.0f, s2 = 0.0f;
+    if (MathUtils::LinePlaneIntersection(p, q, n, o, x1, s1) &&
+        MathUtils::LinePlaneIntersection(q, p, n, o, x2, s2) && glm::length(x1 - x2) > 2e-5f) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(MeshSlicerTest, EdgeSharedByTwoSplitTrianglesCrossesAtOnePoint) {
+  std::mt19937 rng(5);
+  Vector3 p, q, n, o;
+  ASSERT_TRUE(FindIllConditionedEdge(rng, p, q, n, o));
+  // (p, q, r): lone vertex p on top; (q, p, t): lone vertex q below. Both split the edge p-q.
+  const Vector3 side = glm::cross(n, q - p);
+  const Vector3 r = q + side * 0.3f - n;      // below
+  const Vector3 t = p - side * 0.3f + n;      // above
+  FragmentData data(0, 0);
+  data.Vertices = {MeshVertex(p), MeshVertex(q), MeshVertex(r), MeshVertex(t)};
+  data.IndexMap.assign(4, 0);
+  data.AddTriangle(0, 1, 2, SlicedMeshSubmesh::Default);
+  data.AddTriangle(1, 0, 3, SlicedMeshSubmesh::Default);
+  const Halves halves = Cut(data, n, o);
+  ASSERT_EQ(halves.top.Constraints.size(), 2u);
+  // Four crossing points, of which the two on p-q are one and the same.
+  EXPECT_EQ(halves.bottom.CutVertices.size(), 4u);
+  EXPECT_EQ(halves.top.CutVertices.size(), 3u);
 }
 
 TEST(MeshSlicerTest, SourceCapIsCutAgainIntoCutFacePieces) {
