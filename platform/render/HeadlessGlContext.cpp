@@ -9,9 +9,6 @@ namespace platform {
 
 namespace {
 
-// Every context of the process shares the one surfaceless display, so it is terminated only when
-// the last context goes.
-int liveContexts = 0;
 
 std::string EglErrorText(const char* step) {
   char code[16];
@@ -40,7 +37,6 @@ std::unique_ptr<HeadlessGlContext> HeadlessGlContext::Create(std::string& error)
   }
   std::unique_ptr<HeadlessGlContext> result(new HeadlessGlContext());
   result->display_ = display;
-  ++liveContexts;
   if (!eglBindAPI(EGL_OPENGL_API)) {
     error = EglErrorText("eglBindAPI(OpenGL)");
     return nullptr;
@@ -70,7 +66,10 @@ HeadlessGlContext::~HeadlessGlContext() {
   if (display_ == nullptr) return;
   eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (context_ != nullptr) eglDestroyContext(display_, context_);
-  if (--liveContexts == 0) eglTerminate(display_);
+  // The display is shared by every context of the process and is never terminated: unloading
+  // Mesa's driver mid-run would cost a reload for the next context, and its process-wide caches
+  // stay reachable (and known to the leak checker) while it stays loaded.
+  eglReleaseThread();
 }
 
 void HeadlessGlContext::MakeCurrent() {
