@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -69,6 +70,14 @@ void Extent(const std::vector<Vertex>& vertices, size_t offset, int components,
   }
 }
 
+/// glTF wants unit normals; cut vertices carry normals blended between two corners, which are
+/// shorter. A normal without a direction becomes +y rather than an invalid file.
+platform::Vector3 UnitNormal(const platform::Vector3& normal) {
+  const float length = glm::length(normal);
+  if (!(length > 1e-20f) || !std::isfinite(length)) return platform::kUp;
+  return normal / length;
+}
+
 }  // namespace
 
 std::string GlbBytes(const platform::Mesh& mesh, const std::string& name) {
@@ -79,8 +88,9 @@ std::string GlbBytes(const platform::Mesh& mesh, const std::string& name) {
   uvs.resize(positions.size(), platform::Vector2(0.0f));
   std::vector<Vertex> vertices(positions.size());
   for (size_t i = 0; i < positions.size(); ++i) {
+    const platform::Vector3 normal = UnitNormal(normals[i]);
     vertices[i] = {{positions[i].x, positions[i].y, positions[i].z},
-                   {normals[i].x, normals[i].y, normals[i].z},
+                   {normal.x, normal.y, normal.z},
                    {uvs[i].x, 1.0f - uvs[i].y}};
   }
 

@@ -3,7 +3,7 @@
 // submesh (surface, cut face), two materials, one interleaved vertex view (position, normal,
 // first texture coordinate; 32-byte stride) and one view of 32-bit indices. Accessors carry their
 // min and max; chunks are padded to 4 bytes. Texture coordinates are written with the origin at
-// the top left, as glTF has it (v becomes 1 - v).
+// the top left, as glTF has it (v becomes 1 - v), and normals are written at unit length.
 
 #include <string>
 

@@ -158,6 +158,19 @@ TEST_F(FractureToolTest, GlbOutputReadsBackWithTheSameTriangles) {
     for (const json& accessor : gltf["accessors"]) {
       EXPECT_TRUE(accessor.contains("min") && accessor.contains("max")) << accessor.dump();
     }
+    // glTF asks for unit normals; the blended normals of cut vertices are shorter until written.
+    // (The importer normalises what it reads, so the stored bytes are checked.)
+    const size_t bin = 20 + header[3] + 8;
+    const json& normals = gltf["accessors"][gltf["meshes"][0]["primitives"][0]["attributes"]["NORMAL"].get<size_t>()];
+    const json& view = gltf["bufferViews"][normals["bufferView"].get<size_t>()];
+    const size_t stride = view["byteStride"].get<size_t>();
+    const size_t first = bin + view["byteOffset"].get<size_t>() + normals["byteOffset"].get<size_t>();
+    ASSERT_LE(first + stride * (normals["count"].get<size_t>() - 1) + 12, bytes.size());
+    for (size_t v = 0; v < normals["count"].get<size_t>(); ++v) {
+      platform::Vector3 n;
+      std::memcpy(&n, bytes.data() + first + v * stride, sizeof(n));
+      ASSERT_NEAR(glm::length(n), 1.0f, 1e-5f) << "normal " << v;
+    }
   }
 }
 
