@@ -1,10 +1,24 @@
 #include "platform/app/App.h"
 
-#include <cstdio>
+#include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/InputRecording.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInputSource.h"
+#include "platform/input/SdlInputSource.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UiOverlay.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/Store.h"
@@ -17,13 +31,125 @@ void PrintError(std::string_view program, std::string_view message) {
                static_cast<int>(message.size()), message.data());
 }
 
-// Options that belong to the windowed mode and the renderer, which this build does not have;
-// the run goes on headless and says what it leaves out.
-void WarnAboutMissingFeatures(std::string_view program, const AppOptions& options) {
-  if (!options.headless) PrintError(program, "this build has no window; playing headless");
-  if (!options.screenshot.empty()) PrintError(program, "--screenshot needs the renderer, which this build lacks; ignored");
-  if (!options.replay.empty()) PrintError(program, "--replay is not available in this build; ignored");
-  if (!options.record.empty()) PrintError(program, "--record is not available in this build; ignored");
+// What shows and hears the game and what feeds it input, for one run. Members are destroyed in
+// reverse order: the overlay's GL objects before the render context.
+struct Presentation {
+  std::unique_ptr<RenderSystem> render;
+  std::unique_ptr<UiOverlay> overlay;
+  SdlInputSource mouse;
+  ScriptedInputSource replay;
+  std::unique_ptr<InputRecorder> recorder;
+  AudioDevice audio;
+};
+
+// Input comes from the window, or from a recording with --replay; --record writes what the
+// game saw. Returns an error text.
+std::string SetUpInput(const AppOptions& options, Presentation& p) {
+  InputSource* source = &p.mouse;
+  if (!options.replay.empty()) {
+    std::vector<InputFrame> frames;
+    std::string error;
+    if (!ReadInputRecording(options.replay, frames, error)) return error;
+    for (const InputFrame& frame : frames) p.replay.Queue(frame);
+    source = &p.replay;
+  }
+  if (!options.record.empty()) {
+    p.recorder = std::make_unique<InputRecorder>(*source);
+    std::string error;
+    if (!p.recorder->Open(options.record, error)) return error;
+    source = p.recorder.get();
+  }
+  Engine::AddService<InputSystem>(source);
+  Engine::AddService<UiSystem>();
+  return {};
+}
+
+bool AttachOverlay(std::string_view program, Presentation& p) {
+  p.overlay = std::make_unique<UiOverlay>();
+  std::string error;
+  if (!p.overlay->Initialize(error)) {
+    PrintError(program, error);
+    p.overlay.reset();
+    return false;
+  }
+  p.render->renderer().AddOverlay(p.overlay.get());
+  return true;
+}
+
+// Windowed mode: an SDL window, real-time frames, pause on focus loss, quit on close. Returns
+// false when no window can be opened (the caller plays headless instead).
+bool RunWindowed(std::string_view program, const AppOptions& options, Presentation& p) {
+  WindowSettings settings;
+  settings.width = options.width;
+  settings.height = options.height;
+  settings.fullscreen = options.fullscreen;
+  std::string error;
+  p.render = RenderSystem::CreateWindowed(settings, error);
+  if (p.render == nullptr) {
+    PrintError(program, error + "; playing headless");
+    return false;
+  }
+  AttachOverlay(program, p);
+  Window& window = *p.render->window();
+  window.SetEventListener([&p](const SDL_Event& event) { p.mouse.HandleEvent(event); });
+  bool paused = false;
+  auto last = std::chrono::steady_clock::now();
+  for (std::int64_t frame = 0; !Engine::IsQuitRequested(); ++frame) {
+    if (options.framesGiven && frame >= options.frames) break;
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window.Handle(), &windowWidth, &windowHeight);
+    p.mouse.SetWindowSize(windowWidth, windowHeight, window.Width(), window.Height());
+    const WindowEvents events = window.PumpEvents();
+    if (events.closeRequested) break;
+    if (events.focusLost && !paused) {
+      paused = true;
+      p.audio.Pause(true);
+      Engine::SendApplicationPause(true);
+      Store::Flush();
+    }
+    if (events.focusGained && paused) {
+      paused = false;
+      p.audio.Pause(false);
+      Engine::SendApplicationPause(false);
+      last = std::chrono::steady_clock::now();
+    }
+    if (paused) {
+      SDL_Delay(50);
+      continue;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const float delta = std::chrono::duration<float>(now - last).count();
+    last = now;
+    p.audio.Update();
+    Engine::Frame(delta);
+    p.render->RenderFrame();
+  }
+  return true;
+}
+
+// Headless: fixed 1/60 s frames; with --screenshot the last frame is drawn off-screen and saved.
+int RunHeadless(std::string_view program, const AppOptions& options, Presentation& p) {
+  if (!options.screenshot.empty()) {
+    std::string error;
+    p.render = RenderSystem::CreateHeadless(options.width, options.height, error);
+    if (p.render == nullptr) {
+      PrintError(program, error);
+      return kExitStartFailure;
+    }
+    if (!AttachOverlay(program, p)) return kExitStartFailure;
+  } else {
+    Screen::width = options.width;
+    Screen::height = options.height;
+  }
+  RunHeadlessFrames(options.frames);
+  if (p.render == nullptr) return 0;
+  p.render->RenderFrame();
+  std::string error;
+  if (!p.render->SaveScreenshot(options.screenshot, error)) {
+    PrintError(program, error);
+    return kExitStartFailure;
+  }
+  return 0;
 }
 
 // Commits the store first: the engine's reset brings every static, the store's included, back to
@@ -57,8 +183,6 @@ int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
     std::fputs(AppUsage(program).c_str(), stdout);
     return 0;
   }
-  WarnAboutMissingFeatures(program, options);
-
   const DataDirectoryResult dataDir = ResolveDataDirectory(options.dataDir);
   if (!dataDir.Ok()) {
     PrintError(program, dataDir.error);
@@ -81,9 +205,20 @@ int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
     Shutdown();
     return kExitStartFailure;
   }
-  RunHeadlessFrames(options.frames);
+  Presentation presentation;
+  if (std::string error = SetUpInput(options, presentation); !error.empty()) {
+    PrintError(program, error);
+    Shutdown();
+    return kExitStartFailure;
+  }
+  std::string audioError;
+  if (!presentation.audio.Open(audioError)) PrintError(program, audioError);
+  int exitCode = 0;
+  if (options.headless || !RunWindowed(program, options, presentation))
+    exitCode = RunHeadless(program, options, presentation);
+  if (presentation.recorder != nullptr) presentation.recorder->Flush();
   Shutdown();
-  return 0;
+  return exitCode;
 }
 
 }  // namespace platform
