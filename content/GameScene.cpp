@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "content/GameSceneVisuals.h"
 #include "content/Scenes.h"
 #include "flow/AttributionInit.h"
 #include "flow/GameManager.h"
@@ -126,6 +127,7 @@ void BuildGameScene() {
   manager.LoseBackingFade = Panel(canvas, "LoseBackingFade", kBacking, false);
   manager.WinPanel = ResultPanel(canvas, "WinPanel", TranslationList::MissionComplete);
   manager.LosePanel = ResultPanel(canvas, "LosePanel", TranslationList::MissionFailed);
+  AddGameSceneVisuals();
 }
 
 }  // namespace game::content

@@ -1,0 +1,126 @@
+#include "content/GameSceneVisuals.h"
+
+#include <string_view>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+
+namespace game::content {
+
+using namespace platform;
+
+namespace {
+
+void AddMesh(GameObject* object, std::shared_ptr<Mesh> mesh, const Vector4& color) {
+  object->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+  object->AddComponent<MeshRenderer>()->SetSharedMaterial(MakeMaterial(object->name(), color));
+}
+
+GameObject* Prop(std::string_view name, std::shared_ptr<Mesh> mesh, const Vector4& color, const Vector3& at,
+                 GameObject* parent = nullptr) {
+  GameObject* object = parent != nullptr ? GameObject::Create(name, parent->transform()) : GameObject::Create(name);
+  AddMesh(object, std::move(mesh), color);
+  object->transform()->SetLocalPosition(at);
+  return object;
+}
+
+void Place(std::string_view path, const Vector2& anchor, const Vector2& inset, const Vector2& size,
+           float fontSize = 0.0f) {
+  GameObject* canvas = GameObject::Find("Canvas");
+  Transform* found = canvas != nullptr ? canvas->transform()->Find(path) : nullptr;
+  if (found == nullptr) return;
+  auto* rect = found->gameObject()->GetComponent<RectTransform>();
+  if (rect == nullptr) rect = found->gameObject()->AddComponent<RectTransform>();
+  rect->Anchor(anchor);
+  rect->anchoredPosition = inset;
+  rect->sizeDelta = size;
+  if (auto* label = found->gameObject()->GetComponent<TextLabel>(); label != nullptr && fontSize > 0.0f)
+    label->fontSize = fontSize;
+}
+
+// Every descendant of the canvas gets a rect that fills its parent unless placed otherwise.
+void Fill(Transform& node) {
+  for (Transform* child : node.children()) {
+    if (child->gameObject()->GetComponent<RectTransform>() == nullptr)
+      child->gameObject()->AddComponent<RectTransform>()->Stretch();
+    Fill(*child);
+  }
+}
+
+void BuildWorld() {
+  if (GameObject* camera = GameObject::Find("Main Camera")) {
+    camera->AddComponent<Camera>()->fieldOfView = 60.0f;
+    camera->transform()->SetPosition({0.0f, 128.0f, -40.0f});
+    camera->transform()->SetRotation(Euler({18.0f, 0.0f, 0.0f}));
+    // The launcher rig sits under the camera, at the bottom of the view.
+    GameObject* rig = Prop("LauncherRig", primitives::Box({0.5f, 0.35f, 1.4f}), {0.25f, 0.3f, 0.25f, 1.0f},
+                           {0.9f, -1.0f, 3.2f}, camera);
+    rig->GetComponent<MeshRenderer>()->castShadows = false;
+    Prop("LauncherTube", primitives::Cylinder(0.14f, 1.6f, 10), {0.2f, 0.22f, 0.2f, 1.0f}, {0.0f, 0.25f, -0.6f}, rig)
+        ->transform()->SetLocalRotation(Euler({80.0f, 0.0f, 0.0f}));
+  }
+  GameObject* sun = GameObject::Create("Directional Light");
+  sun->AddComponent<Light>()->shadowDistance = 140.0f;
+  sun->transform()->SetRotation(Euler({50.0f, -35.0f, 0.0f}));
+
+  if (GameObject* floor = GameObject::Find("Floor")) {
+    AddMesh(floor, primitives::Plane(600.0f), {0.47f, 0.66f, 0.36f, 1.0f});
+    floor->transform()->SetPosition({0.0f, 115.0f, 60.0f});
+  }
+  // Placeholder town: blocks of houses with roofs, the level layouts replace them.
+  const Vector4 walls[] = {{0.9f, 0.62f, 0.45f, 1}, {0.82f, 0.8f, 0.74f, 1}, {0.95f, 0.85f, 0.55f, 1}};
+  GameObject* town = GameObject::Create("PlaceholderTown");
+  for (int i = 0; i < 9; ++i) {
+    const float height = 6.0f + static_cast<float>((i * 5) % 4) * 3.0f;
+    const Vector3 at(-30.0f + static_cast<float>(i % 3) * 30.0f, 115.0f + height * 0.5f,
+                     40.0f + static_cast<float>(i / 3) * 28.0f);
+    GameObject* house = Prop("Building", primitives::Box({10.0f, height, 9.0f}), walls[i % 3], at, town);
+    house->SetTag("Building");
+    Prop("Roof", primitives::Pyramid({11.0f, 4.0f, 10.0f}), {0.65f, 0.25f, 0.2f, 1.0f},
+         {0.0f, height * 0.5f, 0.0f}, house);
+  }
+}
+
+void LayOutHud() {
+  GameObject* canvasObject = GameObject::Find("Canvas");
+  if (canvasObject == nullptr) return;
+  canvasObject->AddComponent<Canvas>();
+  Place("HUD/LevelText", {0.5f, 1.0f}, {0, -190}, {700, 110}, 84);
+  Place("HUD/RocketsPanel", {0.0f, 1.0f}, {40, -60}, {90, 90});
+  Place("HUD/RocketsPanel/RocketLeftText", {1.0f, 0.5f}, {190, 0}, {180, 90}, 64);
+  Place("HUD/CashPanel", {1.0f, 1.0f}, {-240, -60}, {90, 90});
+  Place("HUD/CashPanel/CoinTotalText", {0.0f, 0.5f}, {-170, 0}, {160, 90}, 64);
+  Place("HUD/StartButton/CallToActionText", {0.5f, 0.3f}, {0, 0}, {1000, 140}, 96);
+  Place("HUD/ShopPanel", {0.5f, 0.0f}, {0, 220}, {900, 260});
+  Place("HUD/ShopPanel/ShopTitleText", {0.5f, 1.0f}, {0, -20}, {800, 90}, 60);
+  Place("HUD/RestartButton", {1.0f, 1.0f}, {-40, -190}, {110, 110});
+  Place("HUD/RapidFireOnText", {0.5f, 0.75f}, {0, 0}, {900, 100}, 72);
+  Place("HUD/BoosterOffers", {0.0f, 0.5f}, {40, 0}, {300, 200});
+  for (const char* banner : {"HUD/BonusMessage", "HUD/NewWorldUnlockedMessage", "HUD/OutOfAmmo"})
+    Place(banner, {0.5f, 0.62f}, {0, 0}, {1000, 160}, 80);
+  Place("WinPanel", {0.5f, 0.5f}, {0, 0}, {900, 900});
+  Place("LosePanel", {0.5f, 0.5f}, {0, 0}, {900, 900});
+  Fill(*canvasObject->transform());
+  // The picture-less icon panels show as small coloured badges.
+  if (Transform* rockets = canvasObject->transform()->Find("HUD/RocketsPanel"))
+    if (auto* image = rockets->gameObject()->GetComponent<Image>()) image->color = {0.9f, 0.35f, 0.2f, 1.0f};
+  if (Transform* cash = canvasObject->transform()->Find("HUD/CashPanel"))
+    if (auto* image = cash->gameObject()->GetComponent<Image>()) image->color = {0.98f, 0.8f, 0.2f, 1.0f};
+}
+
+}  // namespace
+
+void AddGameSceneVisuals() {
+  BuildWorld();
+  LayOutHud();
+}
+
+}  // namespace game::content
