@@ -274,16 +274,10 @@ bool ConstrainedTriangulator::FindQuadFromSharedEdge(int t1, int t1SharedEdge, Q
     return false;
   }
   const int* row2 = Row(t2);
-  quad.q1 = row2[edgeVertex2[e2]];
-  quad.q2 = row2[edgeVertex1[e2]];
-  quad.q3 = row2[oppositePoint[e2]];
-  quad.q4 = row1[oppositePoint[t1SharedEdge]];
-  quad.t1 = t1;
-  quad.t2 = t2;
-  quad.t1L = row1[previousEdge[t1SharedEdge]];
-  quad.t1R = row1[nextEdge[t1SharedEdge]];
-  quad.t2L = row2[nextEdge[e2]];
-  quad.t2R = row2[previousEdge[e2]];
+  quad = Quad{row2[edgeVertex2[e2]],  row2[edgeVertex1[e2]],  row2[oppositePoint[e2]],
+              row1[oppositePoint[t1SharedEdge]], t1, t2,
+              row1[previousEdge[t1SharedEdge]], row1[nextEdge[t1SharedEdge]],
+              row2[nextEdge[e2]],  row2[previousEdge[e2]]};
   return true;
 }
 
@@ -299,19 +293,18 @@ void ConstrainedTriangulator::SwapQuadDiagonal(const Quad& quad, EdgeQueue* edge
   UpdateAdjacency(quad.t2L, quad.t2, quad.t1);
   UpdateAdjacency(quad.t1R, quad.t1, quad.t2);
 
-  const auto update = [&](std::span<EdgeConstraint> edges) {
-    UpdateEdgesAfterSwap(edges, quad.t1, quad.t2, quad.t1L, quad.t1R, quad.t2L, quad.t2R);
-  };
-  if (edges1 != nullptr) {
-    update(edges1->Items());
-  }
-  for (std::vector<EdgeConstraint>* edges : {edges2, edges3}) {
+  const auto update = [&](std::vector<EdgeConstraint>* edges) {
     if (edges == constraints) {
       UpdateCallerEdgesAfterSwap(quad.t1, quad.t2, quad.t1L, quad.t1R, quad.t2L, quad.t2R);
     } else if (edges != nullptr) {
-      update(*edges);
+      UpdateEdgesAfterSwap(*edges, quad.t1, quad.t2, quad.t1L, quad.t1R, quad.t2L, quad.t2R);
     }
+  };
+  if (edges1 != nullptr) {
+    UpdateEdgesAfterSwap(edges1->Items(), quad.t1, quad.t2, quad.t1L, quad.t1R, quad.t2L, quad.t2R);
   }
+  update(edges2);
+  update(edges3);
   vertexTriangles[quad.q1] = quad.t1;
   vertexTriangles[quad.q2] = quad.t2;
 }
@@ -329,6 +322,10 @@ void ConstrainedTriangulator::UpdateCallerEdgesAfterSwap(int t1, int t2, int t1L
 void ConstrainedTriangulator::UpdateEdgesAfterSwap(std::span<EdgeConstraint> edges, int t1, int t2,
                                                    int t1L, int t1R, int t2L, int t2R) {
   for (EdgeConstraint& edge : edges) {
+    // Every rule names t1 or t2 on one side; most tracked edges lie elsewhere.
+    if (edge.t1 != t1 && edge.t1 != t2 && edge.t2 != t1 && edge.t2 != t2) {
+      continue;
+    }
     if (edge.t1 == t1 && edge.t2 == t1R) {
       edge.t1 = t2;
       edge.t1Edge = E31;

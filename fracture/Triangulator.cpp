@@ -235,12 +235,14 @@ void Triangulator::RestoreDelauneyTriangulation(int p, int t1, int t2, int t3) {
 bool Triangulator::SwapQuadDiagonalIfNeeded(int p, int t1, int t2, int& t3, int& t4) {
   int* row2 = Row(t2);
   // Rotate t2 so that its edge facing t1 is a -> b and c the corner opposite it.
+  static constexpr int kNext[3] = {1, 2, 0};
+  static constexpr int kPrevious[3] = {2, 0, 1};
   const int facing = row2[E12] == t1 ? 0 : row2[E23] == t1 ? 1 : 2;
   const int a = row2[facing];
-  const int b = row2[(facing + 1) % 3];
-  const int c = row2[(facing + 2) % 3];
-  const int acrossBc = row2[E12 + (facing + 1) % 3];
-  const int acrossCa = row2[E12 + (facing + 2) % 3];
+  const int b = row2[kNext[facing]];
+  const int c = row2[kPrevious[facing]];
+  const int acrossBc = row2[E12 + kNext[facing]];
+  const int acrossCa = row2[E12 + kPrevious[facing]];
   t3 = acrossBc;
   t4 = acrossCa;
   if (!SwapTest(Coords(b), Coords(a), Coords(c), Coords(p))) {
