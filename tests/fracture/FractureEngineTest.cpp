@@ -31,6 +31,7 @@ TEST_F(FractureEngineTest, PiecesStayClosedAndKeepTheVolume) {
     platform::Mesh mesh;
   };
   const Case meshes[] = {
+      {"cube", testing::Box()},
       {"sphere", testing::UvSphere(1.0f, 12, 16)},
       {"torus", testing::Torus(1.0f, 0.4f, 20, 10)},
       {"L prism", testing::LPrism()},
