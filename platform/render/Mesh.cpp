@@ -465,21 +465,21 @@ void Mesh::SetBounds(const platform::Bounds& bounds) {
 
 void Mesh::GetVertices(std::vector<Vector3>& out) const {
   out.clear();
-  if (!HasVertexAttribute(VertexAttribute::Position)) return;
+  if (vertexCount_ == 0 || !HasVertexAttribute(VertexAttribute::Position)) return;
   out.resize(static_cast<size_t>(vertexCount_));
   ReadAttribute(VertexAttribute::Position, 3, &out.data()->x);
 }
 
 void Mesh::GetNormals(std::vector<Vector3>& out) const {
   out.clear();
-  if (!HasVertexAttribute(VertexAttribute::Normal)) return;
+  if (vertexCount_ == 0 || !HasVertexAttribute(VertexAttribute::Normal)) return;
   out.resize(static_cast<size_t>(vertexCount_));
   ReadAttribute(VertexAttribute::Normal, 3, &out.data()->x);
 }
 
 void Mesh::GetUVs(std::vector<Vector2>& out) const {
   out.clear();
-  if (!HasVertexAttribute(VertexAttribute::TexCoord0)) return;
+  if (vertexCount_ == 0 || !HasVertexAttribute(VertexAttribute::TexCoord0)) return;
   out.resize(static_cast<size_t>(vertexCount_));
   ReadAttribute(VertexAttribute::TexCoord0, 2, &out.data()->x);
 }

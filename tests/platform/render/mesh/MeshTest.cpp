@@ -62,6 +62,15 @@ TEST(MeshTest, NewMeshIsEmptyWithOneEmptySubmesh) {
   EXPECT_THAT(mesh.GetUVs(), IsEmpty());
 }
 
+// A layout without vertices (a fragment whose cut produced nothing) reads as empty lists.
+TEST(MeshTest, LayoutWithoutVerticesReadsEmpty) {
+  Mesh mesh;
+  mesh.SetVertexBufferParams(0, kRecordLayout);
+  EXPECT_THAT(mesh.GetVertices(), IsEmpty());
+  EXPECT_THAT(mesh.GetNormals(), IsEmpty());
+  EXPECT_THAT(mesh.GetUVs(), IsEmpty());
+}
+
 TEST(MeshTest, BufferFormTakesThirtyTwoByteRecordsAndReadsThemBack) {
   const Mesh mesh = BuildTwoSubmeshMesh();
 
