@@ -148,7 +148,6 @@ bool Triangulator::ComputeTriangulation() {
   for (std::size_t i = 0; i < points.size(); ++i) {
     coords_[i] = points[i].coords;
   }
-  flipStack_.reserve(64);
   int last = 0;
   int t = SUPERTRIANGLE;
   for (int k = 0; k < N; ++k) {
@@ -206,33 +205,11 @@ void Triangulator::InsertPointIntoTriangle(int p, int t, int lastRow) {
   RestoreDelauneyTriangulation(p, t, r1, r2);
 }
 
-void Triangulator::RestoreDelauneyTriangulation(int p, int t1, int t2, int t3) {
-  flipStack_.clear();
-  flipStack_.emplace_back(t1, Row(t1)[E23]);
-  flipStack_.emplace_back(t2, Row(t2)[E23]);
-  flipStack_.emplace_back(t3, Row(t3)[E23]);
-  // In exact arithmetic one insertion flips at most one edge per existing triangle; rounding on
-  // nearly co-circular points could otherwise flip the same pair back and forth for ever.
-  int flipBudget = triangleCount;
-  while (!flipStack_.empty()) {
-    const auto [t, opposite] = flipStack_.back();
-    flipStack_.pop_back();
-    if (opposite == OUT_OF_BOUNDS) {
-      continue;
-    }
-    int a = 0;
-    int b = 0;
-    if (SwapQuadDiagonalIfNeeded(p, t, opposite, a, b)) {
-      if (--flipBudget < 0) {
-        return;
-      }
-      flipStack_.emplace_back(t, a);
-      flipStack_.emplace_back(opposite, b);
-    }
-  }
+bool Triangulator::SwapQuadDiagonalIfNeeded(int p, int t1, int t2, int& t3, int& t4) {
+  return SwapIfNeeded(p, t1, t2, t3, t4);
 }
 
-bool Triangulator::SwapQuadDiagonalIfNeeded(int p, int t1, int t2, int& t3, int& t4) {
+inline bool Triangulator::SwapIfNeeded(int p, int t1, int t2, int& t3, int& t4) {
   int* row2 = Row(t2);
   // Rotate t2 so that its edge facing t1 is a -> b and c the corner opposite it.
   static constexpr int kNext[3] = {1, 2, 0};
@@ -257,11 +234,47 @@ bool Triangulator::SwapQuadDiagonalIfNeeded(int p, int t1, int t2, int& t3, int&
   return true;
 }
 
+void Triangulator::RestoreDelauneyTriangulation(int p, int t1, int t2, int t3) {
+  // The stack keeps its storage between insertions; `top` avoids the size bookkeeping of
+  // push_back in the innermost loop of the triangulation.
+  if (flipStack_.size() < 64) {
+    flipStack_.resize(64);
+  }
+  std::pair<int, int>* stack = flipStack_.data();
+  std::size_t top = 0;
+  stack[top++] = {t1, Row(t1)[E23]};
+  stack[top++] = {t2, Row(t2)[E23]};
+  stack[top++] = {t3, Row(t3)[E23]};
+  // In exact arithmetic one insertion flips at most one edge per existing triangle; rounding on
+  // nearly co-circular points could otherwise flip the same pair back and forth for ever.
+  int flipBudget = triangleCount;
+  while (top > 0) {
+    const auto [t, opposite] = stack[--top];
+    if (opposite == OUT_OF_BOUNDS) {
+      continue;
+    }
+    int a = 0;
+    int b = 0;
+    if (SwapIfNeeded(p, t, opposite, a, b)) {
+      if (--flipBudget < 0) {
+        return;
+      }
+      if (top + 2 > flipStack_.size()) {
+        flipStack_.resize(flipStack_.size() * 2);
+        stack = flipStack_.data();
+      }
+      stack[top++] = {t, a};
+      stack[top++] = {opposite, b};
+    }
+  }
+}
+
 void Triangulator::DiscardTrianglesWithSuperTriangleVertices() {
   for (int r = 0; r < triangleCount; ++r) {
     // Rows never filled (a point left out) hold zeros, not a triangle.
-    if (r >= usedRowCount_ || TriangleContainsVertex(r, N) || TriangleContainsVertex(r, N + 1) ||
-        TriangleContainsVertex(r, N + 2)) {
+    // Corners run from 0 to N + 2, so a corner at N or above is a super-triangle corner.
+    const int* row = Row(r);
+    if (r >= usedRowCount_ || row[V1] >= N || row[V2] >= N || row[V3] >= N) {
       skipTriangle[r] = true;
     }
   }
