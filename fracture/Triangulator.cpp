@@ -162,14 +162,16 @@ bool Triangulator::ComputeTriangulation() {
 }
 
 int Triangulator::LocateAndInsert(const TriangulationPoint& point, int startRow, int& lastRow) {
-  const Vector2& p = point.coords;
+  const Vector2 p = point.coords;
+  const int* table = triangulation.data();
+  const Vector2* coords = coords_.data();
   int t = startRow;
   // The walk may examine as many triangles as exist; it can only circle on degenerate input.
   for (int budget = lastRow + 1; budget > 0 && t != OUT_OF_BOUNDS; --budget) {
-    const int* row = Row(t);
-    const Vector2& a = Coords(row[V1]);
-    const Vector2& b = Coords(row[V2]);
-    const Vector2& c = Coords(row[V3]);
+    const int* row = table + static_cast<std::ptrdiff_t>(t) * kColumns;
+    const Vector2 a = coords[row[V1]];
+    const Vector2 b = coords[row[V2]];
+    const Vector2 c = coords[row[V3]];
     if (Cross(b - a, p - a) > 0.0f) {
       t = row[E12];
     } else if (Cross(c - b, p - b) > 0.0f) {
@@ -206,11 +208,12 @@ void Triangulator::InsertPointIntoTriangle(int p, int t, int lastRow) {
 }
 
 bool Triangulator::SwapQuadDiagonalIfNeeded(int p, int t1, int t2, int& t3, int& t4) {
-  return SwapIfNeeded(p, t1, t2, t3, t4);
+  return SwapIfNeeded(triangulation.data(), coords_.data(), p, t1, t2, t3, t4);
 }
 
-inline bool Triangulator::SwapIfNeeded(int p, int t1, int t2, int& t3, int& t4) {
-  int* row2 = Row(t2);
+inline bool Triangulator::SwapIfNeeded(int* table, const Vector2* coords, int p, int t1, int t2,
+                                       int& t3, int& t4) {
+  int* row2 = table + static_cast<std::ptrdiff_t>(t2) * kColumns;
   // Rotate t2 so that its edge facing t1 is a -> b and c the corner opposite it.
   static constexpr int kNext[3] = {1, 2, 0};
   static constexpr int kPrevious[3] = {2, 0, 1};
@@ -222,13 +225,28 @@ inline bool Triangulator::SwapIfNeeded(int p, int t1, int t2, int& t3, int& t4) 
   const int acrossCa = row2[E12 + kPrevious[facing]];
   t3 = acrossBc;
   t4 = acrossCa;
-  if (!SwapTest(Coords(b), Coords(a), Coords(c), Coords(p))) {
+  if (!SwapTest(coords[b], coords[a], coords[c], coords[p])) {
     return false;
   }
-  int* row1 = Row(t1);
+  int* row1 = table + static_cast<std::ptrdiff_t>(t1) * kColumns;
   const int t1E31 = row1[E31];
-  UpdateAdjacency(acrossBc, t2, t1);
-  UpdateAdjacency(t1E31, t1, t2);
+  // UpdateAdjacency on the raw table: the neighbours across b -> c and across t1's old E31 now
+  // face t1 and t2 respectively.
+  const auto relink = [table](int t, int tOld, int tNew) {
+    if (t == OUT_OF_BOUNDS) {
+      return;
+    }
+    int* row = table + static_cast<std::ptrdiff_t>(t) * kColumns;
+    if (row[E12] == tOld) {
+      row[E12] = tNew;
+    } else if (row[E23] == tOld) {
+      row[E23] = tNew;
+    } else if (row[E31] == tOld) {
+      row[E31] = tNew;
+    }
+  };
+  relink(acrossBc, t2, t1);
+  relink(t1E31, t1, t2);
   row1[V1] = p, row1[V2] = b, row1[V3] = c, row1[E23] = acrossBc, row1[E31] = t2;
   row2[V1] = p, row2[V2] = c, row2[V3] = a, row2[E12] = t1, row2[E23] = acrossCa, row2[E31] = t1E31;
   return true;
@@ -248,6 +266,8 @@ void Triangulator::RestoreDelauneyTriangulation(int p, int t1, int t2, int t3) {
   // In exact arithmetic one insertion flips at most one edge per existing triangle; rounding on
   // nearly co-circular points could otherwise flip the same pair back and forth for ever.
   int flipBudget = triangleCount;
+  int* table = triangulation.data();
+  const Vector2* coords = coords_.data();
   while (top > 0) {
     const auto [t, opposite] = stack[--top];
     if (opposite == OUT_OF_BOUNDS) {
@@ -255,7 +275,7 @@ void Triangulator::RestoreDelauneyTriangulation(int p, int t1, int t2, int t3) {
     }
     int a = 0;
     int b = 0;
-    if (SwapIfNeeded(p, t, opposite, a, b)) {
+    if (SwapIfNeeded(table, coords, p, t, opposite, a, b)) {
       if (--flipBudget < 0) {
         return;
       }

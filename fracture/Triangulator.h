@@ -130,7 +130,9 @@ class Triangulator {
   int LocateAndInsert(const TriangulationPoint& point, int startRow, int& lastRow);
   /// The body of SwapQuadDiagonalIfNeeded, inlined into the flip loop (defined in the .cpp, the
   /// only place that uses it): the flips are most of the cost of a triangulation.
-  [[gnu::always_inline]] inline bool SwapIfNeeded(int p, int t1, int t2, int& t3, int& t4);
+  /// Works on the raw table and coordinates so the loop keeps them in registers.
+  [[gnu::always_inline]] static inline bool SwapIfNeeded(int* table, const platform::Vector2* coords,
+                                                         int p, int t1, int t2, int& t3, int& t4);
 
   std::vector<platform::Vector2> coords_;  ///< packed copy of the points' coordinates
   int usedRowCount_ = 0;
