@@ -69,9 +69,14 @@ endfunction()
 # tb_fuzzer(name SOURCES ... DEPS ...): a libFuzzer target, registered with CTest under the
 # label "fuzz" to run for TB_FUZZ_SECONDS.
 set(TB_FUZZ_SECONDS 60 CACHE STRING "How long each fuzz target runs under CTest")
+if(TB_FUZZ AND NOT TARGET tb_fuzzers)
+  # Builds every fuzz target and only what they need (scripts/test builds just this).
+  add_custom_target(tb_fuzzers)
+endif()
 function(tb_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  add_dependencies(tb_fuzzers ${name})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tb_warnings tb_sanitize)
