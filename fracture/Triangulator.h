@@ -24,8 +24,9 @@ class Triangulator {
   Triangulator& operator=(const Triangulator&) = default;
 
   /// Indices (into the input list) of the kept triangles, three per triangle, clockwise in the
-  /// projection frame, in ascending row order. Empty for fewer than three points, and when the
-  /// points span no area-bearing extent (all coincident, or not finite). Call once per instance.
+  /// projection frame, in ascending row order. Empty for fewer than three points, for points that
+  /// all coincide in the projection frame (zero scale) and for an infinite coordinate; a point with
+  /// a NaN coordinate is left out. Call once per instance.
   virtual std::vector<int> Triangulate();
 
   /// The input points in input order, then the three super-triangle corners. After Triangulate,
