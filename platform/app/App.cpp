@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
@@ -120,7 +121,6 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
     const auto now = std::chrono::steady_clock::now();
     const float delta = std::chrono::duration<float>(now - last).count();
     last = now;
-    p.audio.Update();
     Engine::Frame(delta);
     p.render->RenderFrame();
   }
@@ -213,6 +213,7 @@ int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
   }
   std::string audioError;
   if (!presentation.audio.Open(audioError)) PrintError(program, audioError);
+  Engine::AddService<AudioSystem>(presentation.audio);
   int exitCode = 0;
   if (options.headless || !RunWindowed(program, options, presentation))
     exitCode = RunHeadless(program, options, presentation);

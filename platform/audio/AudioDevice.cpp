@@ -43,6 +43,8 @@ void AudioDevice::Close() {
     SDL_CloseAudioDevice(device_);
     device_ = 0;
   }
+  // Sounds do not outlive the output: a device opened again starts silent.
+  mixer_.StopAll();
   if (ownsSubsystem_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     ownsSubsystem_ = false;

@@ -38,6 +38,8 @@ void Mixer::Stop(VoiceId voice) {
   if (Voice* v = Find(voice)) *v = Voice();
 }
 
+void Mixer::StopAll() { voices_.fill(Voice()); }
+
 void Mixer::SetVolume(VoiceId voice, float volume) {
   if (Voice* v = Find(voice)) v->volume = volume;
 }

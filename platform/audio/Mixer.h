@@ -18,6 +18,7 @@ class Mixer {
   /// Starts `clip`; when every voice is busy the oldest non-looping one is taken over.
   VoiceId Play(const AudioClipRef& clip, float volume, bool loop);
   void Stop(VoiceId voice);
+  void StopAll();
   void SetVolume(VoiceId voice, float volume);
   bool IsPlaying(VoiceId voice) const;
   void SetMasterVolume(float volume) { master_ = volume; }

@@ -1,5 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/ClipSynth.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -9,6 +11,8 @@ namespace platform {
 
 namespace {
 
+constexpr float kClickVolume = 0.5f;
+
 // The button an element belongs to: its own, or the nearest one up its parents (a label or
 // icon inside a button presses the button).
 Button* OwningButton(GameObject* object) {
@@ -16,6 +20,15 @@ Button* OwningButton(GameObject* object) {
     if (auto* button = t->gameObject()->GetComponent<Button>(); button != nullptr && button->enabled())
       return button;
   return nullptr;
+}
+
+// Every click a player makes on a button ticks, whatever the button does. Generated on the
+// first click; silent without an audio device.
+void PlayClickSound() {
+  AudioDevice* device = AudioDevice::Current();
+  if (device == nullptr) return;
+  static const AudioClipRef click = clips::Click();
+  device->Play(click, kClickVolume);
 }
 
 }  // namespace
@@ -34,7 +47,10 @@ void EventSystem::Process() {
   if (Input::PointerReleased()) {
     pressed_ = nullptr;
     pressedStillOver_ = false;
-    if (pressed != nullptr && pressed == under) pressed->Click();
+    if (pressed != nullptr && pressed == under && pressed->interactable && pressed->isActiveAndEnabled()) {
+      PlayClickSound();
+      pressed->Click();
+    }
   }
 }
 

@@ -1,5 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/testing/SceneTest.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInputSource.h"
@@ -172,6 +183,46 @@ TEST_F(PointerTest, AHiddenButtonNeitherBlocksNorClicks) {
   StepWith(script);
   EXPECT_FALSE(EventSystem::IsPointerOverUI());
   EXPECT_EQ(clicks_, 0);
+}
+
+// What SDL's "disk" audio driver wrote while one press and release was played on the button.
+std::vector<float> HeardDuringATap(const std::function<void()>& tap) {
+  const std::string path = ::testing::TempDir() + "ui_click.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  {
+    AudioDevice device;
+    std::string error;
+    EXPECT_TRUE(device.Open(error)) << error;
+    tap();
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  std::ifstream file(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  return samples;
+}
+
+TEST_F(PointerTest, AClickIsHeardAndAPressOnAnUninteractableButtonIsSilent) {
+  for (const bool interactable : {true, false}) {
+    button_->interactable = interactable;
+    ScriptedInputSource script;
+    const std::vector<float> heard = HeardDuringATap([&] {
+      script.Press({270, 480}).Release();
+      StepWith(script);
+      StepWith(script);
+    });
+    ASSERT_FALSE(heard.empty());
+    float peak = 0.0f;
+    for (float sample : heard) peak = std::max(peak, std::abs(sample));
+    if (interactable)
+      EXPECT_GT(peak, 0.1f) << "the click tick";
+    else
+      EXPECT_EQ(peak, 0.0f) << "nothing is heard for a button that cannot be pressed";
+  }
 }
 
 }  // namespace
