@@ -71,21 +71,11 @@ void GameManager::ResetStatics() {
 // Every field but UpdateRocketTotal and CanShowInter: a rocket refresh asked for at the end of
 // the last level still shows, and the interstitial timer runs for the whole app run.
 void GameManager::LevelStartReset() {
-  LevelCompleted = false;
-  LevelFailed = false;
-  RocketsLeft = kRocketsPerLevel;
-  LastMen = false;
-  UpdateCoinTotal = false;
-  GameStarted = false;
-  Haptic = false;
-  AdFreeze = false;
-  LoadNextStage = false;
-  RetryLevel = false;
-  RewardCoins = kWinRewardCoins;
-  RapidFireMode = false;
-  SplitRocket = false;
-  ClusterBombs = false;
-  SpecialRockets = 0;
+  const bool rocketRefresh = UpdateRocketTotal;
+  const bool interstitialsAllowed = CanShowInter;
+  ResetStatics();
+  UpdateRocketTotal = rocketRefresh;
+  CanShowInter = interstitialsAllowed;
 }
 
 void GameManager::Start() {
