@@ -89,15 +89,15 @@ class Triangulator {
     const float x24 = v2.x - v4.x, y24 = v2.y - v4.y;
     const float cosA = x13 * x23 + y13 * y23;
     const float cosB = x24 * x14 + y24 * y14;
-    if (cosA >= 0.0f && cosB >= 0.0f) {
-      return false;
-    }
-    if (cosA < 0.0f && cosB < 0.0f) {
-      return true;
-    }
+    // The sine test is only needed when the cosines differ in sign, but evaluating it always and
+    // combining the comparisons without branches gives the same answer (the products have no side
+    // effects) and spares the flip loop a mispredicted branch on almost every test.
     const float sinA = x13 * y23 - x23 * y13;
     const float sinB = x24 * y14 - x14 * y24;
-    return (sinA * cosB + cosA * sinB) < 0.0f;
+    const bool bothAcuteOrRight = (cosA >= 0.0f) & (cosB >= 0.0f);
+    const bool bothObtuse = (cosA < 0.0f) & (cosB < 0.0f);
+    const bool sumAbove180 = (sinA * cosB + cosA * sinB) < 0.0f;
+    return (!bothAcuteOrRight) & (bothObtuse | sumAbove180);
   }
   bool TriangleContainsVertex(int t, int v) const {
     const int* row = Row(t);
