@@ -1,7 +1,11 @@
 #include "platform/physics/ColliderShape.h"
 
+#include <LinearMath/btConvexHullComputer.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/physics/BulletMath.h"
 
@@ -29,21 +33,78 @@ float CapsuleHeight(const ShapeDef& def) {
 
 bool AllFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Bullet rounds a hull by its margin, outside its points: without care every piece would float
+// that far above what it rests on. The hull is shrunk by the margin instead, so the rounded shape
+// keeps the mesh's size; thin pieces get a thinner margin.
+constexpr btScalar kHullMargin = 0.04f;        // world units, Bullet's usual convex margin
+constexpr btScalar kShrinkClamp = 0.25f;       // at most this share of the hull's inner radius
+constexpr btScalar kMinShrink = 0.001f;        // below this a hull keeps the usual margin outside
+// Every contact test walks all points of both hulls: detailed meshes are cut down to the
+// extreme points in this many spread directions.
+constexpr int kMaxHullPoints = 32;
+
+// Directions spread evenly over the sphere (a golden-angle spiral).
+const std::array<btVector3, kMaxHullPoints>& SpreadDirections() {
+  static const std::array<btVector3, kMaxHullPoints> directions = [] {
+    std::array<btVector3, kMaxHullPoints> out;
+    const float golden = 2.3999632f;  // radians
+    for (int i = 0; i < kMaxHullPoints; ++i) {
+      const float y = 1.0f - 2.0f * (float(i) + 0.5f) / float(kMaxHullPoints);
+      const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
+      out[std::size_t(i)] = btVector3(r * std::cos(golden * float(i)), y, r * std::sin(golden * float(i)));
+    }
+    return out;
+  }();
+  return directions;
+}
+
+// The extreme point of `points` in each spread direction, each taken once.
+void KeepExtremePoints(btAlignedObjectArray<btVector3>& points) {
+  std::array<int, kMaxHullPoints> keep{};
+  int kept = 0;
+  for (const btVector3& direction : SpreadDirections()) {
+    int best = 0;
+    for (int i = 1; i < points.size(); ++i) {
+      if (points[i].dot(direction) > points[best].dot(direction)) best = i;
+    }
+    if (std::find(keep.begin(), keep.begin() + kept, best) == keep.begin() + kept) keep[std::size_t(kept++)] = best;
+  }
+  btAlignedObjectArray<btVector3> reduced;
+  reduced.reserve(kept);
+  for (int k = 0; k < kept; ++k) reduced.push_back(points[keep[std::size_t(k)]]);
+  points.copyFromArray(reduced);
+}
+
 std::unique_ptr<btCollisionShape> MakeHull(const ShapeDef& def) {
-  auto hull = std::make_unique<btConvexHullShape>();
+  std::vector<btScalar> coords;
+  coords.reserve(def.points.size() * 3);
   for (const Vector3& p : def.points) {
     const Vector3 scaled = (p - def.center) * def.scale;
-    if (AllFinite(scaled)) hull->addPoint(ToBt(scaled), false);
+    if (!AllFinite(scaled)) continue;
+    coords.insert(coords.end(), {scaled.x, scaled.y, scaled.z});
   }
-  if (hull->getNumPoints() < 1) return nullptr;
-  hull->recalcLocalAabb();
+  const int count = int(coords.size() / 3);
+  if (count < 1) return nullptr;
+
+  // The hull's own vertices: duplicated mesh vertices (split normals) are welded and inner
+  // points dropped.
+  btConvexHullComputer hull;
+  btScalar shrink = hull.compute(coords.data(), int(3 * sizeof(btScalar)), count, kHullMargin, kShrinkClamp);
+  if (!(shrink >= kMinShrink)) {
+    shrink = 0;
+    hull.compute(coords.data(), int(3 * sizeof(btScalar)), count, 0, 0);
+  }
+  if (hull.vertices.size() < 1) return nullptr;
+  if (hull.vertices.size() > kMaxHullPoints) KeepExtremePoints(hull.vertices);
+
+  auto shape = std::make_unique<btConvexHullShape>();
+  for (int i = 0; i < hull.vertices.size(); ++i) shape->addPoint(hull.vertices[i], false);
+  shape->setMargin(shrink > 0 ? shrink : kHullMargin);
+  shape->recalcLocalAabb();
   btVector3 lo, hi;
-  hull->getAabb(btTransform::getIdentity(), lo, hi);
+  shape->getAabb(btTransform::getIdentity(), lo, hi);
   if ((hi - lo).length() < kMinExtent) return nullptr;
-  // Drops the points inside the hull: fracture pieces carry many duplicated vertices and the
-  // support function walks every point.
-  hull->optimizeConvexHull();
-  return hull;
+  return shape;
 }
 
 }  // namespace

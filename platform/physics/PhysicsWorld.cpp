@@ -10,7 +10,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/physics/BoxSeparation.h"
 #include "platform/physics/ExplosionMath.h"
+#include "platform/physics/RestingPairCache.h"
 
 namespace platform {
 
@@ -97,7 +99,9 @@ struct PhysicsWorld::JointRecord {
 // solid pairs need one awake dynamic side, as usual. Shapes of one body never meet themselves.
 class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
  public:
-  using btCollisionDispatcher::btCollisionDispatcher;
+  explicit Dispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+    setNearCallback(&Dispatcher::NearCallback);
+  }
 
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
     if (OwnerOf(a) >= 0 && OwnerOf(a) == OwnerOf(b)) return false;
@@ -108,6 +112,38 @@ class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
     if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
     return a->isActive() || b->isActive();
   }
+
+ private:
+  // Pairs whose boxes stay apart by more than the distance at which contact points are kept
+  // cannot have any: the exact test is skipped and points left from earlier steps are dropped,
+  // as the exact test would have done.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& base, const btDispatcherInfo& info) {
+    auto& self = static_cast<Dispatcher&>(base);
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const OrientedBox boxA = BoxAround(*a), boxB = BoxAround(*b);
+    if (BoxesApart(boxA, boxB, std::min(BreakingThreshold(boxA), BreakingThreshold(boxB)))) {
+      if (pair.m_algorithm) self.DropPoints(*pair.m_algorithm);
+      return;
+    }
+    defaultNearCallback(pair, base, info);
+  }
+
+  // The breaking threshold Bullet gives a shape's manifolds: a share of the radius the shape
+  // sweeps about its origin, taken here from the same local bounds Bullet derives it from.
+  static btScalar BreakingThreshold(const OrientedBox& box) {
+    return (box.half.length() + box.center.length()) * gContactBreakingThreshold;
+  }
+
+  void DropPoints(btCollisionAlgorithm& algorithm) {
+    manifolds_.resizeNoInitialize(0);
+    algorithm.getAllContactManifolds(manifolds_);
+    for (int i = 0; i < manifolds_.size(); ++i) {
+      if (manifolds_[i]->getNumContacts() > 0) manifolds_[i]->clearManifold();
+    }
+  }
+
+  btManifoldArray manifolds_;
 };
 
 class PhysicsWorld::LineCollector : public btIDebugDraw {
@@ -129,6 +165,7 @@ class PhysicsWorld::LineCollector : public btIDebugDraw {
 PhysicsWorld::PhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<Dispatcher>(configuration_.get())),
+      restingPairs_(std::make_unique<RestingPairCache>(*dispatcher_, *configuration_)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),

@@ -27,6 +27,8 @@
 
 namespace platform {
 
+class RestingPairCache;
+
 using ColliderId = std::uint32_t;
 using BodyId = std::uint32_t;
 using JointId = std::uint32_t;
@@ -229,6 +231,7 @@ class PhysicsWorld {
 
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<Dispatcher> dispatcher_;
+  std::unique_ptr<RestingPairCache> restingPairs_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
