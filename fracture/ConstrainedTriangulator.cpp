@@ -98,16 +98,33 @@ bool ConstrainedTriangulator::FindStartingEdge(const std::vector<int>& pointTria
   // Every step marks a new row, so the fan search ends after at most one visit per row.
   while (t != OUT_OF_BOUNDS) {
     MarkVisited(t);
-    if (TriangleContainsConstraint(t, constraint)) {
-      return false;
-    }
-    int k = -1;
-    if (EdgeConstraintIntersectsTriangle(t, constraint, k)) {
-      const int* row = Row(t);
-      startingEdge = EdgeConstraint(row[edgeVertex1[k]], row[edgeVertex2[k]], t, row[k], k);
-      return true;
-    }
     const int* row = Row(t);
+    // Every row of the fan holds v1 (vertexTriangles and the steps below keep it so). Its two
+    // edges at v1 share an end with the constraint and never cross it, so only the edge opposite
+    // v1 needs the segment test, and the triangle holds the constraint when that edge ends at v2.
+    const int at = row[V1] == constraint.v1 ? V1 : row[V2] == constraint.v1 ? V2 : V3;
+    if (row[at] == constraint.v1) {
+      const int from = row[(at + 1) % 3];
+      const int to = row[(at + 2) % 3];
+      if (from == constraint.v2 || to == constraint.v2) {
+        return false;
+      }
+      if (MathUtils::LinesIntersect(Coords(constraint.v1), Coords(constraint.v2), Coords(from),
+                                    Coords(to))) {
+        const int k = E12 + (at + 1) % 3;
+        startingEdge = EdgeConstraint(from, to, t, row[k], k);
+        return true;
+      }
+    } else {
+      if (TriangleContainsConstraint(t, constraint)) {
+        return false;
+      }
+      int k = -1;
+      if (EdgeConstraintIntersectsTriangle(t, constraint, k)) {
+        startingEdge = EdgeConstraint(row[edgeVertex1[k]], row[edgeVertex2[k]], t, row[k], k);
+        return true;
+      }
+    }
     int next = OUT_OF_BOUNDS;
     for (int column = E12; column <= E31; ++column) {
       const int neighbour = row[column];

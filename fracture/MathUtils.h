@@ -25,28 +25,35 @@ bool LinePlaneIntersection(const platform::Vector3& a, const platform::Vector3& 
 inline bool LinesIntersectInternal(const platform::Vector2& a1, const platform::Vector2& a2,
                                    const platform::Vector2& b1, const platform::Vector2& b2,
                                    bool includeSharedEndpoints) {
+  // The answer is `includeSharedEndpoints` when an end of one segment lies on an end of the
+  // other, else whether the sign tests find a crossing. All the tests are pure, so they are taken
+  // in the order that decides soonest: most segments a triangulator tests are far apart and fail
+  // the first sign test, which settles the answer without the four distances whenever shared
+  // ends would not count.
+  const auto cross = [](const platform::Vector2& u, const platform::Vector2& v) {
+    return u.x * v.y - u.y * v.x;
+  };
   const auto squaredDistance = [](const platform::Vector2& p, const platform::Vector2& q) {
     const platform::Vector2 d = p - q;
     return d.x * d.x + d.y * d.y;
   };
-  if (squaredDistance(a1, b1) < kCoincidenceTolerance ||
-      squaredDistance(a1, b2) < kCoincidenceTolerance ||
-      squaredDistance(a2, b1) < kCoincidenceTolerance ||
-      squaredDistance(a2, b2) < kCoincidenceTolerance) {
-    return includeSharedEndpoints;
-  }
-  const auto cross = [](const platform::Vector2& u, const platform::Vector2& v) {
-    return u.x * v.y - u.y * v.x;
+  const auto sharesAnEnd = [&] {
+    return squaredDistance(a1, b1) < kCoincidenceTolerance ||
+           squaredDistance(a1, b2) < kCoincidenceTolerance ||
+           squaredDistance(a2, b1) < kCoincidenceTolerance ||
+           squaredDistance(a2, b2) < kCoincidenceTolerance;
   };
   const platform::Vector2 b = b2 - b1;
   const float d1 = cross(a1 - b1, b);
   const float d2 = cross(a2 - b1, b);
-  if (!((d1 >= 0.0f && d2 <= 0.0f) || (d1 <= 0.0f && d2 >= 0.0f))) {
-    return false;
+  bool crossing = (d1 >= 0.0f && d2 <= 0.0f) || (d1 <= 0.0f && d2 >= 0.0f);
+  if (crossing) {
+    const float e1 = (a2.y - a1.y) * (b1.x - a1.x) - (a2.x - a1.x) * (b1.y - a1.y);
+    const float e2 = (a2.y - a1.y) * (b2.x - a1.x) - (a2.x - a1.x) * (b2.y - a1.y);
+    crossing = (e1 >= 0.0f && e2 <= 0.0f) || (e1 <= 0.0f && e2 >= 0.0f);
   }
-  const float e1 = (a2.y - a1.y) * (b1.x - a1.x) - (a2.x - a1.x) * (b1.y - a1.y);
-  const float e2 = (a2.y - a1.y) * (b2.x - a1.x) - (a2.x - a1.x) * (b2.y - a1.y);
-  return (e1 >= 0.0f && e2 <= 0.0f) || (e1 <= 0.0f && e2 >= 0.0f);
+  return crossing ? (includeSharedEndpoints || !sharesAnEnd())
+                  : (includeSharedEndpoints && sharesAnEnd());
 }
 
 /// Do segments a1-a2 and b1-b2 intersect? Shared end points do not count.
