@@ -1,6 +1,10 @@
 #include "content/GameSceneVisuals.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -11,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/TextLabel.h"
 
 namespace game::content {
@@ -89,6 +94,68 @@ void BuildWorld() {
   }
 }
 
+// ---- HUD icons, painted at start so no image files ship ----
+
+constexpr int kIconPixels = 64;
+
+// Paints an icon from a colour function of a point in -1..1 (y up) that returns straight RGBA
+// with alpha 0 outside the shape; 4 x 4 samples a pixel smooth the edges.
+template <class Shade>
+std::shared_ptr<Texture> PaintIcon(Shade shade) {
+  std::vector<std::uint8_t> rgba(static_cast<size_t>(kIconPixels) * kIconPixels * 4);
+  constexpr int kSamples = 4;
+  for (int y = 0; y < kIconPixels; ++y) {
+    for (int x = 0; x < kIconPixels; ++x) {
+      Vector4 sum(0.0f);
+      for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const Vector2 p((static_cast<float>(x) + (sx + 0.5f) / kSamples) / kIconPixels * 2.0f - 1.0f,
+                          1.0f - (static_cast<float>(y) + (sy + 0.5f) / kSamples) / kIconPixels * 2.0f);
+          const Vector4 c = shade(p);
+          sum += Vector4(Vector3(c) * c.a, c.a);  // premultiplied while averaging
+        }
+      sum /= static_cast<float>(kSamples * kSamples);
+      const Vector3 colour = sum.a > 0.0f ? Vector3(sum) / sum.a : Vector3(0.0f);
+      std::uint8_t* out = &rgba[(static_cast<size_t>(y) * kIconPixels + x) * 4];
+      for (int i = 0; i < 3; ++i) out[i] = static_cast<std::uint8_t>(std::clamp(colour[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+      out[3] = static_cast<std::uint8_t>(std::clamp(sum.a, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+  }
+  return std::make_shared<Texture>(kIconPixels, kIconPixels, std::move(rgba));
+}
+
+// A rocket flying up and to the right: white body with a red nose and fins, a flame behind.
+Vector4 RocketShade(Vector2 p) {
+  const float turn = 0.7853982f;  // 45 degrees, into the rocket's own frame (nose along +y)
+  const Vector2 q = Vector2(p.x * std::cos(turn) - p.y * std::sin(turn), p.x * std::sin(turn) + p.y * std::cos(turn)) * 0.72f;
+  const float x = std::abs(q.x);
+  const Vector4 body{0.96f, 0.96f, 0.94f, 1.0f}, red{0.88f, 0.22f, 0.16f, 1.0f}, window{0.25f, 0.55f, 0.9f, 1.0f};
+  if (glm::length(q - Vector2(0.0f, 0.22f)) < 0.11f) return window;
+  if (q.y > 0.45f && q.y < 0.9f && x < 0.24f * (0.9f - q.y) / 0.45f) return red;  // nose cone
+  if (q.y >= -0.45f && q.y <= 0.45f && x < 0.24f) return body;
+  if (q.y > -0.62f && q.y < -0.1f && x < 0.24f + 0.22f * (-0.1f - q.y) / 0.52f && x >= 0.24f) return red;  // fins
+  const float flame = 1.0f - (-0.45f - q.y) / 0.45f;
+  if (q.y < -0.45f && q.y > -0.9f && x < 0.13f * flame) return {1.0f, 0.55f + 0.4f * flame, 0.1f, 1.0f};
+  return Vector4(0.0f);
+}
+
+// A gold coin: a darker rim, a raised inner face with a highlight and a stamped bar.
+Vector4 CoinShade(Vector2 p) {
+  const float r = glm::length(p);
+  if (r > 0.92f) return Vector4(0.0f);
+  const Vector4 rim{0.78f, 0.52f, 0.06f, 1.0f};
+  if (r > 0.74f) return rim;
+  const float light = 0.85f + 0.15f * std::clamp(-(p.x + p.y) * 0.7f, -1.0f, 1.0f);
+  if (std::abs(p.x) < 0.12f && std::abs(p.y) < 0.42f) return rim;
+  return {1.0f * light, 0.82f * light, 0.22f * light, 1.0f};
+}
+
+void RegisterHudSprites() {
+  // Sprites live for the whole run; a reload of the game scene keeps the ones already made.
+  if (SpriteRegistry::Find("RocketIcon") == nullptr) SpriteRegistry::Register("RocketIcon", PaintIcon(RocketShade));
+  if (SpriteRegistry::Find("CashIcon") == nullptr) SpriteRegistry::Register("CashIcon", PaintIcon(CoinShade));
+}
+
 void LayOutHud() {
   GameObject* canvasObject = GameObject::Find("Canvas");
   if (canvasObject == nullptr) return;
@@ -109,11 +176,7 @@ void LayOutHud() {
   Place("WinPanel", {0.5f, 0.5f}, {0, 0}, {900, 900});
   Place("LosePanel", {0.5f, 0.5f}, {0, 0}, {900, 900});
   Fill(*canvasObject->transform());
-  // The picture-less icon panels show as small coloured badges.
-  if (Transform* rockets = canvasObject->transform()->Find("HUD/RocketsPanel"))
-    if (auto* image = rockets->gameObject()->GetComponent<Image>()) image->color = {0.9f, 0.35f, 0.2f, 1.0f};
-  if (Transform* cash = canvasObject->transform()->Find("HUD/CashPanel"))
-    if (auto* image = cash->gameObject()->GetComponent<Image>()) image->color = {0.98f, 0.8f, 0.2f, 1.0f};
+  RegisterHudSprites();
 }
 
 }  // namespace
