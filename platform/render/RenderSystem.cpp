@@ -91,8 +91,10 @@ void RenderSystem::Submit() {
   for (SkinnedMeshRenderer* skinned : SkinnedMeshRenderer::Active()) {
     if (!skinned->isActiveAndEnabled()) continue;
     const auto& materials = skinned->sharedMaterials;
-    for (const SkinSegment& segment : skinned->segments) {
-      GameObject* bone = segment.bone.Get();
+    const size_t count = std::min(skinned->segments.size(), skinned->bones.size());
+    for (size_t i = 0; i < count; ++i) {
+      const SkinSegment& segment = skinned->segments[i];
+      GameObject* bone = skinned->bones[i].Get();
       if (bone == nullptr || segment.mesh == nullptr || !bone->activeInHierarchy()) continue;
       const GpuMesh& gpu = meshes_.Get(segment.mesh);
       const Matrix4x4 model = bone->transform()->localToWorldMatrix() * segment.bindOffset;

@@ -2,6 +2,9 @@
 // The renderer of a character: one rigid mesh per bone, each drawn at its bone's world pose, so
 // a ragdoll's limbs carry their pieces of the body wherever physics throws them. `sharedMaterials`
 // apply to every segment (material index = submesh index, as for MeshRenderer).
+//
+// Segment i rides on bones[i]. The bones are a list of Refs of their own so that a copy of a
+// character template (Instantiate) follows its own bones, not the template's.
 
 #include <memory>
 #include <vector>
@@ -15,26 +18,27 @@
 namespace platform {
 
 struct SkinSegment {
-  Ref<GameObject> bone;
   std::shared_ptr<Mesh> mesh;
   Matrix4x4 bindOffset{1.0f};  ///< mesh space to bone space
-
-  void Visit(Visitor& v) {
-    v.Field("bone", bone);
-    v.Field("mesh", mesh);
-    v.Field("bindOffset", bindOffset);
-  }
 };
 
 class SkinnedMeshRenderer : public Component {
  public:
+  std::vector<Ref<GameObject>> bones;  ///< one per segment; a segment without a bone is not drawn
   std::vector<SkinSegment> segments;
   std::vector<MaterialRef> sharedMaterials;
   bool castShadows = true;
 
+  void AddSegment(GameObject* bone, std::shared_ptr<Mesh> mesh, const Matrix4x4& bindOffset = Matrix4x4(1.0f)) {
+    bones.resize(segments.size());
+    bones.emplace_back(bone);
+    segments.push_back({std::move(mesh), bindOffset});
+  }
+
   void OnEnable() override;
   void OnDisable() override;
   void Visit(Visitor& v) override {
+    v.Field("bones", bones);
     v.Field("segments", segments);
     v.Field("sharedMaterials", sharedMaterials);
     v.Field("castShadows", castShadows);
