@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/app/MeshSourceLookup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -191,6 +192,7 @@ int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
   Store::Open(dataDir.path);  // on failure the store has logged why and plays on in memory
   Analytics::SetDataDirectory(dataDir.path);
   if (options.seed) Random::InitState(*options.seed);
+  InstallMeshSourceLookup();
 
   if (setup.prepare) {
     const std::string error = setup.prepare(options, dataDir.path);
