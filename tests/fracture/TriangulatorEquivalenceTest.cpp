@@ -70,18 +70,23 @@ class Hash {
   std::uint64_t value_ = 0xCBF29CE484222325ull;
 };
 
-// Reads the protected triangle table, which fixes every row, not only the kept ones.
-class DelaunayProbe : public Triangulator {
+// Reads the protected triangle table, which fixes every row, not only the kept ones: the six
+// columns of each row, whatever the table's memory layout.
+template <typename Base>
+class Probe : public Base {
  public:
-  using Triangulator::Triangulator;
-  const std::vector<int>& Table() const { return triangulation; }
+  using Base::Base;
+  std::vector<int> Table() const {
+    std::vector<int> table;
+    for (int r = 0; r < this->triangleCount; ++r) {
+      const int* row = this->Row(r);
+      table.insert(table.end(), row, row + 6);
+    }
+    return table;
+  }
 };
-
-class ConstrainedProbe : public ConstrainedTriangulator {
- public:
-  using ConstrainedTriangulator::ConstrainedTriangulator;
-  const std::vector<int>& Table() const { return triangulation; }
-};
+using DelaunayProbe = Probe<Triangulator>;
+using ConstrainedProbe = Probe<ConstrainedTriangulator>;
 
 struct Input {
   std::vector<MeshVertex> vertices;
@@ -245,8 +250,9 @@ void HashRun(Probe& triangulator, const std::vector<int>& result, int pointCount
     hash.Add(point.bin);
     hash.Add(point.index);
   }
-  hash.Add(static_cast<int>(triangulator.Table().size()));
-  for (const int value : triangulator.Table()) hash.Add(value);
+  const std::vector<int> table = triangulator.Table();
+  hash.Add(static_cast<int>(table.size()));
+  for (const int value : table) hash.Add(value);
 }
 
 std::uint64_t RunAndHash(Input input) {
