@@ -64,6 +64,19 @@ bool SceneManager::LoadSceneImmediate(int buildIndex) {
 }
 
 const Scene& SceneManager::GetActiveScene() { return State().activeScene; }
+
+std::vector<GameObject*> SceneManager::GetRootGameObjects(bool includePersistent) {
+  std::vector<GameObject*> roots;
+  const auto collect = [&roots](Residence residence) {
+    for (GameObject* object : State().objects) {
+      if (object != nullptr && object->residence() == residence && object->transform()->parent() == nullptr)
+        roots.push_back(object);
+    }
+  };
+  collect(Residence::Scene);
+  if (includePersistent) collect(Residence::Persistent);
+  return roots;
+}
 bool SceneManager::IsLoadPending() { return State().loadPending; }
 int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(State().scenes.size()); }
 bool SceneManager::IsRegistered(int buildIndex) { return FindScene(buildIndex) != nullptr; }

@@ -14,8 +14,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
+
+class GameObject;
 
 struct Scene {
   int handle = 0;       ///< different for every load, so a reload is a new scene
@@ -40,6 +43,10 @@ class SceneManager {
   static bool LoadSceneImmediate(int buildIndex);
 
   static const Scene& GetActiveScene();
+  /// The root objects of the active scene, active and inactive, in creation order; with
+  /// `includePersistent` the roots kept across loads (DontDestroyOnLoad) follow. Never templates.
+  /// Objects whose destruction was requested are listed until the frame's end removes them.
+  static std::vector<GameObject*> GetRootGameObjects(bool includePersistent = false);
   static bool IsLoadPending();
   static int sceneCountInBuildSettings();
   static bool IsRegistered(int buildIndex);

@@ -2,16 +2,12 @@
 // selected object's components as their Visit lists them, the time scale and the frame time.
 #include <imgui.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/UiOverlay.h"
 
 namespace platform {
@@ -84,20 +80,6 @@ void TreeNode(GameObject& object) {
   ImGui::PopID();
 }
 
-// Without a roots hook, the roots of everything the services know about.
-std::vector<GameObject*> KnownRoots() {
-  std::vector<GameObject*> roots;
-  const auto add = [&roots](Component* component) {
-    GameObject* root = component->transform()->root()->gameObject();
-    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
-  };
-  for (Canvas* c : Canvas::Active()) add(c);
-  for (MeshRenderer* r : MeshRenderer::Active()) add(r);
-  if (Camera* c = Camera::main()) add(c);
-  if (Light* l = Light::main()) add(l);
-  return roots;
-}
-
 }  // namespace
 
 void UiOverlay::DrawInspector() {
@@ -109,7 +91,7 @@ void UiOverlay::DrawInspector() {
                 static_cast<long long>(Time::frameCount));
     ImGui::SliderFloat("time scale", &Time::timeScale, 0.0f, 2.0f);
     ImGui::Separator();
-    const std::vector<GameObject*> roots = inspectorRoots != nullptr ? inspectorRoots() : KnownRoots();
+    const std::vector<GameObject*> roots = SceneManager::GetRootGameObjects(true);
     if (ImGui::BeginChild("tree", ImVec2(0, 200), true)) {
       for (GameObject* root : roots) TreeNode(*root);
     }

@@ -30,8 +30,6 @@ class UiOverlay final : public RenderOverlay {
   void DrawOverlay(int width, int height) override;
 
   bool inspectorOpen = false;
-  /// Roots shown by the inspector; the app sets this to the scene's root objects.
-  std::vector<GameObject*> (*inspectorRoots)() = nullptr;
 
  private:
   void DrawElement(ImDrawList& list, const UiElement& element, float height);

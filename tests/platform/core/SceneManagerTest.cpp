@@ -130,6 +130,29 @@ TEST_F(SceneLoads, LookupsSkipInactiveObjectsAndTemplates) {
   EXPECT_EQ(GameObject::Find("hidden"), hidden);
 }
 
+TEST_F(SceneLoads, RootListingHasActiveAndInactiveRootsInCreationOrderButNoTemplates) {
+  GameObject* first = Make("first");
+  GameObject* hidden = Make("hidden");
+  hidden->SetActive(false);
+  Make("child", first);
+  GameObject* kept = Make("kept");
+  DontDestroyOnLoad(kept);
+  GameObject::CreateTemplate("template");
+  GameObject* last = Make("last");
+  GameObject* moved = Make("moved", last);
+  moved->transform()->SetParent(nullptr);
+
+  using List = std::vector<GameObject*>;
+  EXPECT_EQ(SceneManager::GetRootGameObjects(), (List{first, hidden, last, moved}));
+  EXPECT_EQ(SceneManager::GetRootGameObjects(true), (List{first, hidden, last, moved, kept}));
+  DestroyImmediate(hidden);
+  SceneManager::LoadSceneImmediate(1);
+  const List afterLoad = SceneManager::GetRootGameObjects(true);
+  ASSERT_EQ(afterLoad.size(), 2u);
+  EXPECT_EQ(afterLoad[0]->name(), "level");
+  EXPECT_EQ(afterLoad[1], kept);
+}
+
 TEST_F(SceneLoads, ResetAllStaticsRestoresProgramStartValues) {
   Marker::Builds = 5;
   Time::timeScale = 0.0f;
