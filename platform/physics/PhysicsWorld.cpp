@@ -175,6 +175,11 @@ PhysicsWorld::PhysicsWorld()
   gCalculateCombinedFrictionCallback = &AverageFriction;
   gCalculateCombinedRestitutionCallback = &AverageRestitution;
   world_->setGravity(ToBt(gravity_));
+  // Friction along two fixed directions per contact, kept from step to step: with one direction
+  // that follows the sliding velocity, resting pieces keep creeping and turning on each other and
+  // a settled heap never stops moving (nor falls asleep).
+  world_->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING |
+                                          SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION;
   // Only moved objects get new bounds: static colliders are many and never move by themselves.
   world_->setForceUpdateAllAabbs(false);
   queryObject_->setCollisionShape(querySphere_.get());
