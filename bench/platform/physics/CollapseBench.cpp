@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -25,17 +26,39 @@ Pose At(const Vector3& position, const Quaternion& rotation = Quaternion(1, 0, 0
   return Pose{position, rotation};
 }
 
-// An irregular convex piece about 1 unit across, its vertices in object space around `offset`
-// (fracture pieces keep the source object's space, so their middle is off the origin).
+// A fracture fragment about 1 unit across: a cell cut from a 1 x 0.8 x 1 block by a few random
+// planes, as a Voronoi split makes them, in object space around `offset` (fracture pieces keep
+// the source object's space, so their middle is off the origin). Each corner is repeated once
+// per face that meets there, as in a render mesh with split normals.
 ColliderDef Piece(std::mt19937& random, const Vector3& offset, std::uint64_t order) {
-  std::uniform_real_distribution<float> jitter(-0.5f, 0.5f);
+  std::normal_distribution<float> normal;
+  std::uniform_real_distribution<float> depth(0.25f, 0.45f);
+  std::vector<Vector4> planes = {{1, 0, 0, 0.5f}, {-1, 0, 0, 0.5f}, {0, 1, 0, 0.4f},
+                                 {0, -1, 0, 0.4f}, {0, 0, 1, 0.5f}, {0, 0, -1, 0.5f}};
+  for (int cut = 0; cut < 4; ++cut) {
+    const Vector3 n = glm::normalize(Vector3(normal(random), normal(random), normal(random)));
+    planes.emplace_back(n, depth(random));
+  }
+  const auto side = [](const Vector4& plane, const Vector3& p) { return glm::dot(Vector3(plane), p) - plane.w; };
   ColliderDef def;
   def.shape.kind = ShapeKind::ConvexHull;
-  for (int i = 0; i < 24; ++i) {
-    // Duplicated vertices, as a mesh with split normals has.
-    const Vector3 p = offset + Vector3(jitter(random), jitter(random) * 0.8f, jitter(random));
-    def.shape.points.push_back(p);
-    def.shape.points.push_back(p);
+  std::vector<Vector3> corners;
+  for (std::size_t i = 0; i < planes.size(); ++i) {
+    for (std::size_t j = i + 1; j < planes.size(); ++j) {
+      for (std::size_t k = j + 1; k < planes.size(); ++k) {
+        const glm::mat3 rows = glm::transpose(glm::mat3(Vector3(planes[i]), Vector3(planes[j]), Vector3(planes[k])));
+        if (std::abs(glm::determinant(rows)) < 1e-4f) continue;
+        const Vector3 p = glm::inverse(rows) * Vector3(planes[i].w, planes[j].w, planes[k].w);
+        const bool inside = std::all_of(planes.begin(), planes.end(), [&](const Vector4& q) { return side(q, p) < 1e-4f; });
+        const bool known = std::any_of(corners.begin(), corners.end(), [&](const Vector3& c) { return glm::distance(c, p) < 1e-3f; });
+        if (inside && !known) corners.push_back(p);
+      }
+    }
+  }
+  for (const Vector3& corner : corners) {
+    for (const Vector4& plane : planes) {
+      if (std::abs(side(plane, corner)) < 1e-3f) def.shape.points.push_back(offset + corner);
+    }
   }
   Bounds bounds(def.shape.points.front(), Vector3(0.0f));
   for (const Vector3& p : def.shape.points) bounds.Encapsulate(p);
