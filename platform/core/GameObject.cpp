@@ -10,10 +10,11 @@ namespace platform {
 
 namespace {
 const Scene kNoScene{};
+std::uint64_t nextCreationOrder = 1;
 }  // namespace
 
 GameObject::GameObject(std::string_view name, Residence residence)
-    : name_(name), residence_(residence), transform_(this) {}
+    : name_(name), residence_(residence), creationOrder_(nextCreationOrder++), transform_(this) {}
 
 GameObject* GameObject::Create(std::string_view name) {
   auto* object = new GameObject(name, Residence::Scene);

@@ -14,6 +14,7 @@
 // Activity: active in hierarchy = active itself and every ancestor active. Only live objects
 // active in hierarchy run callbacks and are found by Find / FindGameObjectsWithTag.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ class GameObject : public Object {
   /// OnEnable (enabled ones), parents before children; deactivation gives OnDisable and stops
   /// their sequences and delayed calls.
   void SetActive(bool active);
+
+  /// Grows with every object made (copies and templates too) and is never reused: sorting by it
+  /// lists objects in the order they were created.
+  std::uint64_t creationOrder() const { return creationOrder_; }
 
   Residence residence() const { return residence_; }
   bool isTemplate() const { return residence_ == Residence::Template; }
@@ -131,6 +136,7 @@ class GameObject : public Object {
   bool keepTemplate_ = false;   ///< a template root marked DontDestroyOnLoad
   Residence residence_ = Residence::Scene;
   std::size_t listIndex_ = 0;   ///< slot in the engine's object list
+  std::uint64_t creationOrder_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -58,7 +58,6 @@ class Collider : public Component {
   Rigidbody* attached_ = nullptr;
   std::uint64_t poseVersion_ = 0;
   Vector3 scale_{1.0f};
-  std::uint64_t order_ = 0;
   int index_ = -1;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The static face of physics for game code: queries over the active scene's world, gravity and
 // the layer collision matrix. Query results come in a fixed order: casts nearest first (equal
-// distances by collider creation order), overlaps by collider creation order. Every query sees
+// distances by creation order), overlaps by creation order — that of the colliders' objects, then
+// of the colliders on one object. Every query sees
 // the objects as they are now (moved, activated or destroyed this frame included).
 
 #include <cstdint>

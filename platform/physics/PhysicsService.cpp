@@ -24,6 +24,18 @@ Vector3 AngularFactor(int constraints) {
                  (constraints & kFreezeRotationZ) ? 0.0f : 1.0f);
 }
 
+// Queries list colliders in the order their objects were created, whenever and in whatever order
+// the colliders joined the world; colliders of one object follow their component order.
+std::uint64_t CreationOrder(const Collider& collider) {
+  constexpr int kComponentBits = 16;
+  const GameObject& object = *collider.gameObject();
+  const auto& components = object.components();
+  std::size_t slot = 0;
+  while (slot < components.size() && components[slot].get() != &collider) ++slot;
+  const std::uint64_t within = std::min<std::uint64_t>(slot, (1u << kComponentBits) - 1);
+  return (object.creationOrder() << kComponentBits) | within;
+}
+
 int Depth(const Transform* t) {
   int depth = 0;
   for (const Transform* p = t->parent(); p; p = p->parent()) ++depth;
@@ -142,7 +154,6 @@ void PhysicsService::Unregister(Rigidbody& body) {
 
 void PhysicsService::Register(Collider& collider) {
   if (collider.colliderId_ != kNoId) return;
-  if (collider.order_ == 0) collider.order_ = nextOrder_++;
   Transform& t = *collider.transform();
   ColliderDef def;
   def.shape = collider.Shape();
@@ -151,7 +162,7 @@ void PhysicsService::Register(Collider& collider) {
   def.friction = collider.material_.dynamicFriction;
   def.bounciness = collider.material_.bounciness;
   def.layer = collider.gameObject()->layer();
-  def.order = collider.order_;
+  def.order = CreationOrder(collider);
   def.user = &collider;
   Rigidbody* body = BodyFor(collider);
   if (body) {

@@ -81,7 +81,6 @@ class PhysicsService : public EngineService {
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> colliders_;
   std::vector<Joint*> joints_;
-  std::uint64_t nextOrder_ = 1;
 
   std::vector<PendingEvent> events_;
   std::vector<WorldContactPoint> points_;

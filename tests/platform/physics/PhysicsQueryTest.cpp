@@ -46,6 +46,26 @@ TEST_F(PhysicsQueryTest, OverlapSphereListsEveryShapeWithinReachInCreationOrder)
   EXPECT_TRUE(Physics::OverlapSphere(Vector3(0.0f), 0.5f).empty());
 }
 
+TEST_F(PhysicsQueryTest, OverlapOrderFollowsObjectCreationNotWhenCollidersJoinedTheWorld) {
+  GameObject* first = Make("First");
+  GameObject* second = Make("Second");
+  GameObject* third = Make("Third");
+  first->transform()->SetPosition(Vector3(-2, 0, 0));
+  third->transform()->SetPosition(Vector3(2, 0, 0));
+  // Colliders join the world last object first; the second object's collider is rebuilt later.
+  third->AddComponent<BoxCollider>();
+  second->AddComponent<SphereCollider>();
+  first->AddComponent<BoxCollider>();
+  second->AddComponent<BoxCollider>()->SetSize(Vector3(0.5f));
+  second->GetComponent<SphereCollider>()->SetRadius(0.8f);
+  FixedSteps(1);
+  const std::vector<Collider*> found = Physics::OverlapSphere(Vector3(0.0f), 3.0f);
+  EXPECT_EQ(Names(found), (std::vector<std::string>{"First", "Second", "Second", "Third"}));
+  ASSERT_EQ(found.size(), 4u);
+  EXPECT_NE(dynamic_cast<SphereCollider*>(found[1]), nullptr) << "one object's colliders keep their component order";
+  EXPECT_NE(dynamic_cast<BoxCollider*>(found[2]), nullptr);
+}
+
 TEST_F(PhysicsQueryTest, BoxSweepHitsEveryObjectOnItsPathNearestFirst) {
   StaticBox("Second", Vector3(0, 0, 20), Vector3(2.0f));
   StaticBox("First", Vector3(0, 0, 10), Vector3(2.0f));
