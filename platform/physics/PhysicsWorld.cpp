@@ -776,6 +776,10 @@ JointId PhysicsWorld::AddJoint(const JointDef& def) {
   }
   a.joints.push_back(id);
   world_->addConstraint(j.constraint.get(), !def.enableCollision);
+  // A joint changes how its bodies move: asleep, they would ignore it (a limb tied to the world
+  // would never swing) until something else woke them.
+  a.body->activate(true);
+  if (j.def.connected != kNoId) Body(j.def.connected).body->activate(true);
   return id;
 }
 
@@ -783,8 +787,12 @@ void PhysicsWorld::RemoveJoint(JointId id) {
   if (!IsJoint(id)) return;
   JointRecord& j = joints_[id];
   world_->removeConstraint(j.constraint.get());
-  if (IsBody(j.def.body)) std::erase(bodies_[j.def.body].joints, id);
-  if (IsBody(j.def.connected)) std::erase(bodies_[j.def.connected].joints, id);
+  // Released bodies must fall, even when the joint held them still and asleep.
+  for (const BodyId bodyId : {j.def.body, j.def.connected}) {
+    if (!IsBody(bodyId)) continue;
+    std::erase(bodies_[bodyId].joints, id);
+    bodies_[bodyId].body->activate(true);
+  }
   j = JointRecord{};
   freeJoints_.push_back(id);
 }

@@ -102,6 +102,37 @@ TEST(PhysicsWorld, RemovedColliderLeavesQueriesAndEventsAndWakesWhatRestedOnIt) 
   EXPECT_LT(world.BodyPose(box).position.y, 0.0f) << "falls once its floor is gone";
 }
 
+// A limb on a world joint that has come to rest and fallen asleep must fall once the joint goes,
+// and a joint added to a sleeping body must take hold at once.
+TEST(PhysicsWorld, AddingOrRemovingAJointWakesItsBody) {
+  PhysicsWorld world;
+  BodyDef def;
+  def.pose = At(Vector3(1, 5, 0));
+  const BodyId arm = world.AddBody(def);
+  world.AddCollider(Box(Vector3(1, 0.2f, 0.2f)), Pose{}, arm);
+  JointDef joint;
+  joint.body = arm;
+  joint.anchor.position = Vector3(-0.5f, 0, 0);
+  JointId id = world.AddJoint(joint);
+  for (int i = 0; i < 400 && !world.IsSleeping(arm); ++i) world.Step(kStep);
+  ASSERT_TRUE(world.IsSleeping(arm)) << "the hanging limb settles";
+  const float restY = world.BodyPose(arm).position.y;
+
+  world.RemoveJoint(id);
+  for (int i = 0; i < 10; ++i) world.Step(kStep);
+  EXPECT_LT(world.BodyPose(arm).position.y, restY - 0.1f) << "released, it falls";
+
+  // Caught again in mid-air by a new world joint, while asleep.
+  world.SetGravity(Vector3(0.0f));
+  for (int i = 0; i < 400 && !world.IsSleeping(arm); ++i) world.Step(kStep);
+  world.SetVelocity(arm, Vector3(0.0f));
+  for (int i = 0; i < 400 && !world.IsSleeping(arm); ++i) world.Step(kStep);
+  ASSERT_TRUE(world.IsSleeping(arm));
+  id = world.AddJoint(joint);
+  ASSERT_NE(id, kNoId);
+  EXPECT_FALSE(world.IsSleeping(arm));
+}
+
 TEST(PhysicsWorld, DegenerateShapesBuildWithoutFailing) {
   PhysicsWorld world;
   ColliderDef empty;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/physics/ExplosionMath.h"
 #include "platform/physics/Joint.h"
 #include "tests/platform/physics/PhysicsSceneFixture.h"
@@ -141,6 +144,26 @@ TEST_F(RigidbodyTest, CharacterJointHoldsALimbToItsParent) {
   const Vector3 hinge = arm->transform()->TransformPoint(Vector3(-0.5f, 0, 0));
   EXPECT_NEAR(glm::length(hinge - Vector3(0.5f, 5, 0)), 0.0f, 0.05f) << "the limb hangs from the joint";
   EXPECT_LT(arm->transform()->position().y, 5.0f) << "and swings down";
+}
+
+// A limb tied to the world (no connected body) hangs from its anchor and swings down under
+// gravity until its swing limit holds it, for several limits.
+TEST_F(RigidbodyTest, WorldAnchoredCharacterJointSwingsDownToItsLimit) {
+  for (const float limit : {25.0f, 50.0f, 75.0f}) {
+    SCOPED_TRACE(limit);
+    Rigidbody* arm = DynamicBox("Arm", Vector3(1, 5, 0), Vector3(1, 0.2f, 0.2f));
+    auto* joint = arm->gameObject()->AddComponent<CharacterJoint>();
+    joint->anchor = Vector3(-0.5f, 0, 0);
+    joint->swing1Limit = limit;
+    joint->swing2Limit = limit;
+    FixedSteps(150);
+    const Vector3 hinge = arm->transform()->TransformPoint(Vector3(-0.5f, 0, 0));
+    EXPECT_NEAR(glm::length(hinge - Vector3(0.5f, 5, 0)), 0.0f, 0.05f) << "the hinge stays where it was tied";
+    const Vector3 along = arm->transform()->TransformDirection(kRight);
+    const float droop = glm::degrees(std::asin(std::clamp(-along.y, -1.0f, 1.0f)));
+    EXPECT_NEAR(droop, limit, 4.0f) << "the limb swings down and stops at its limit";
+    DestroyImmediate(arm->gameObject());
+  }
 }
 
 }  // namespace
