@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "fracture/BinSort.h"
 
@@ -49,7 +50,10 @@ Triangulator::Triangulator(std::span<const MeshVertex> inputPoints, const Vector
   }
   N = static_cast<int>(inputPoints.size());
   triangleCount = 2 * N + 1;
-  triangulation.assign(static_cast<std::size_t>(triangleCount) * kColumns, 0);
+  constexpr int kLineInts = 64 / static_cast<int>(sizeof(int));
+  triangulation.assign(static_cast<std::size_t>(triangleCount) * kRowStride + kLineInts, 0);
+  const auto address = reinterpret_cast<std::uintptr_t>(triangulation.data());
+  tableOffset_ = static_cast<int>((64 - address % 64) % 64 / sizeof(int));
   skipTriangle.assign(static_cast<std::size_t>(triangleCount), false);
   points.resize(static_cast<std::size_t>(N) + 3);
   normal = planeNormal;
@@ -163,12 +167,12 @@ bool Triangulator::ComputeTriangulation() {
 
 int Triangulator::LocateAndInsert(const TriangulationPoint& point, int startRow, int& lastRow) {
   const Vector2 p = point.coords;
-  const int* table = triangulation.data();
+  const int* table = Table();
   const Vector2* coords = coords_.data();
   int t = startRow;
   // The walk may examine as many triangles as exist; it can only circle on degenerate input.
   for (int budget = lastRow + 1; budget > 0 && t != OUT_OF_BOUNDS; --budget) {
-    const int* row = table + static_cast<std::ptrdiff_t>(t) * kColumns;
+    const int* row = table + static_cast<std::ptrdiff_t>(t) * kRowStride;
     const Vector2 a = coords[row[V1]];
     const Vector2 b = coords[row[V2]];
     const Vector2 c = coords[row[V3]];
@@ -208,12 +212,12 @@ void Triangulator::InsertPointIntoTriangle(int p, int t, int lastRow) {
 }
 
 bool Triangulator::SwapQuadDiagonalIfNeeded(int p, int t1, int t2, int& t3, int& t4) {
-  return SwapIfNeeded(triangulation.data(), coords_.data(), p, t1, t2, t3, t4);
+  return SwapIfNeeded(Table(), coords_.data(), p, t1, t2, t3, t4);
 }
 
 inline bool Triangulator::SwapIfNeeded(int* table, const Vector2* coords, int p, int t1, int t2,
                                        int& t3, int& t4) {
-  int* row2 = table + static_cast<std::ptrdiff_t>(t2) * kColumns;
+  int* row2 = table + static_cast<std::ptrdiff_t>(t2) * kRowStride;
   // Rotate t2 so that its edge facing t1 is a -> b and c the corner opposite it.
   static constexpr int kNext[3] = {1, 2, 0};
   static constexpr int kPrevious[3] = {2, 0, 1};
@@ -228,7 +232,7 @@ inline bool Triangulator::SwapIfNeeded(int* table, const Vector2* coords, int p,
   if (!SwapTest(coords[b], coords[a], coords[c], coords[p])) {
     return false;
   }
-  int* row1 = table + static_cast<std::ptrdiff_t>(t1) * kColumns;
+  int* row1 = table + static_cast<std::ptrdiff_t>(t1) * kRowStride;
   const int t1E31 = row1[E31];
   // UpdateAdjacency on the raw table: the neighbours across b -> c and across t1's old E31 now
   // face t1 and t2 respectively.
@@ -236,7 +240,7 @@ inline bool Triangulator::SwapIfNeeded(int* table, const Vector2* coords, int p,
     if (t == OUT_OF_BOUNDS) {
       return;
     }
-    int* row = table + static_cast<std::ptrdiff_t>(t) * kColumns;
+    int* row = table + static_cast<std::ptrdiff_t>(t) * kRowStride;
     if (row[E12] == tOld) {
       row[E12] = tNew;
     } else if (row[E23] == tOld) {
@@ -266,7 +270,7 @@ void Triangulator::RestoreDelauneyTriangulation(int p, int t1, int t2, int t3) {
   // In exact arithmetic one insertion flips at most one edge per existing triangle; rounding on
   // nearly co-circular points could otherwise flip the same pair back and forth for ever.
   int flipBudget = triangleCount;
-  int* table = triangulation.data();
+  int* table = Table();
   const Vector2* coords = coords_.data();
   while (top > 0) {
     const auto [t, opposite] = stack[--top];

@@ -44,21 +44,28 @@ class Triangulator {
   static constexpr int E23 = 4;  ///< ... across V2 -> V3
   static constexpr int E31 = 5;  ///< ... across V3 -> V1
   static constexpr int kColumns = 6;
+  /// Ints per stored row: the six columns padded to 32 bytes, so that no row straddles two cache
+  /// lines (the walk and the flips read whole rows at random).
+  static constexpr int kRowStride = 8;
   static constexpr int SUPERTRIANGLE = 0;  ///< row of the super triangle; searches start here
   static constexpr int OUT_OF_BOUNDS = -1; ///< no neighbour
 
   int N = 0;                    ///< number of input points
   int triangleCount = 0;        ///< rows of the triangle table, 2N + 1
-  /// triangleCount rows of kColumns ints, row-major: three point indices (clockwise), then the
+  /// triangleCount rows of kColumns ints, kRowStride apart from Table() on, row-major: three point
+  /// indices (clockwise), then the
   /// neighbours across V1->V2, V2->V3 and V3->V1 (-1 on the outer boundary).
   std::vector<int> triangulation;
   std::vector<bool> skipTriangle;  ///< per row: true = not part of the output
   platform::Vector3 normal{0.0f};  ///< the plane normal as passed in
 
-  int* Row(int row) { return triangulation.data() + static_cast<std::ptrdiff_t>(row) * kColumns; }
+  int* Row(int row) { return Table() + static_cast<std::ptrdiff_t>(row) * kRowStride; }
   const int* Row(int row) const {
-    return triangulation.data() + static_cast<std::ptrdiff_t>(row) * kColumns;
+    return Table() + static_cast<std::ptrdiff_t>(row) * kRowStride;
   }
+  /// Row 0 of the table: `triangulation` from its first cache-line boundary on.
+  int* Table() { return triangulation.data() + tableOffset_; }
+  const int* Table() const { return triangulation.data() + tableOffset_; }
   /// Coordinates of a point once ComputeTriangulation has started (a packed copy of the
   /// normalised `points` coordinates, which the flips read far more often than anything else).
   const platform::Vector2& Coords(int point) const { return coords_[point]; }
@@ -136,6 +143,9 @@ class Triangulator {
                                                          int p, int t1, int t2, int& t3, int& t4);
 
   std::vector<platform::Vector2> coords_;  ///< packed copy of the points' coordinates
+  /// Ints of `triangulation` before row 0, which puts row 0 on a cache-line boundary (a copy of
+  /// the triangulator keeps the offset and stays correct, only perhaps not aligned).
+  int tableOffset_ = 0;
   int usedRowCount_ = 0;
   bool degenerateScale_ = false;
   std::vector<std::pair<int, int>> flipStack_;  ///< (triangle, opposite) pairs awaiting a flip test
