@@ -52,9 +52,8 @@ class Triangulator {
 
   int N = 0;                    ///< number of input points
   int triangleCount = 0;        ///< rows of the triangle table, 2N + 1
-  /// triangleCount rows of kColumns ints, kRowStride apart from Table() on, row-major: three point
-  /// indices (clockwise), then the
-  /// neighbours across V1->V2, V2->V3 and V3->V1 (-1 on the outer boundary).
+  /// triangleCount rows of kColumns ints, kRowStride apart from Table() on: three point indices
+  /// (clockwise), then the neighbours across V1->V2, V2->V3 and V3->V1 (-1 on the outer boundary).
   std::vector<int> triangulation;
   std::vector<bool> skipTriangle;  ///< per row: true = not part of the output
   platform::Vector3 normal{0.0f};  ///< the plane normal as passed in
