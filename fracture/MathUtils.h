@@ -26,10 +26,9 @@ inline bool LinesIntersectInternal(const platform::Vector2& a1, const platform::
                                    const platform::Vector2& b1, const platform::Vector2& b2,
                                    bool includeSharedEndpoints) {
   // The answer is `includeSharedEndpoints` when an end of one segment lies on an end of the
-  // other, else whether the sign tests find a crossing. All the tests are pure, so they are taken
-  // in the order that decides soonest: most segments a triangulator tests are far apart and fail
-  // the first sign test, which settles the answer without the four distances whenever shared
-  // ends would not count.
+  // other, else whether the sign tests find a crossing. All the tests are pure, so their order is
+  // free: the sign tests come first, and the four distances are only needed when they can change
+  // the answer (a crossing when shared ends do not count, no crossing when they do).
   const auto cross = [](const platform::Vector2& u, const platform::Vector2& v) {
     return u.x * v.y - u.y * v.x;
   };
@@ -43,15 +42,16 @@ inline bool LinesIntersectInternal(const platform::Vector2& a1, const platform::
            squaredDistance(a2, b1) < kCoincidenceTolerance ||
            squaredDistance(a2, b2) < kCoincidenceTolerance;
   };
+  // Both sign tests are evaluated and combined bitwise: which way they go is data, and a
+  // mispredicted branch costs more than the few products it would skip.
   const platform::Vector2 b = b2 - b1;
   const float d1 = cross(a1 - b1, b);
   const float d2 = cross(a2 - b1, b);
-  bool crossing = (d1 >= 0.0f && d2 <= 0.0f) || (d1 <= 0.0f && d2 >= 0.0f);
-  if (crossing) {
-    const float e1 = (a2.y - a1.y) * (b1.x - a1.x) - (a2.x - a1.x) * (b1.y - a1.y);
-    const float e2 = (a2.y - a1.y) * (b2.x - a1.x) - (a2.x - a1.x) * (b2.y - a1.y);
-    crossing = (e1 >= 0.0f && e2 <= 0.0f) || (e1 <= 0.0f && e2 >= 0.0f);
-  }
+  const float e1 = (a2.y - a1.y) * (b1.x - a1.x) - (a2.x - a1.x) * (b1.y - a1.y);
+  const float e2 = (a2.y - a1.y) * (b2.x - a1.x) - (a2.x - a1.x) * (b2.y - a1.y);
+  const bool straddlesB = ((d1 >= 0.0f) & (d2 <= 0.0f)) | ((d1 <= 0.0f) & (d2 >= 0.0f));
+  const bool straddlesA = ((e1 >= 0.0f) & (e2 <= 0.0f)) | ((e1 <= 0.0f) & (e2 >= 0.0f));
+  const bool crossing = straddlesB & straddlesA;
   return crossing ? (includeSharedEndpoints || !sharesAnEnd())
                   : (includeSharedEndpoints && sharesAnEnd());
 }
