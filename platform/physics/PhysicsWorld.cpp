@@ -12,7 +12,6 @@
 
 #include "platform/physics/BoxSeparation.h"
 #include "platform/physics/ExplosionMath.h"
-#include "platform/physics/RestingPairCache.h"
 
 namespace platform {
 
@@ -840,6 +839,7 @@ void PhysicsWorld::Step(float dt) {
   }
   ApplyKinematicTargets(dt);
   world_->stepSimulation(dt, 0, dt);
+  lastContactTests_ = restingPairs_->TakeCounts();
   for (BodyRecord& b : bodies_) {
     if (b.alive && !b.kinematic && !b.triggers.empty() && b.body->isActive()) SyncAttachedTriggers(b);
   }

@@ -24,10 +24,9 @@
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/RestingPairCache.h"
 
 namespace platform {
-
-class RestingPairCache;
 
 using ColliderId = std::uint32_t;
 using BodyId = std::uint32_t;
@@ -200,6 +199,9 @@ class PhysicsWorld {
   /// Counts, for tests and the debug view.
   int ColliderCount() const;
   int BodyCount() const;
+  /// Contact tests of the last step between convex shapes: run exactly, or skipped for pairs at
+  /// rest relative to each other.
+  RestingPairCache::Counts LastContactTests() const { return lastContactTests_; }
 
  private:
   struct ColliderRecord;
@@ -243,6 +245,7 @@ class PhysicsWorld {
 
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
   float lastStep_ = 0.02f;
+  RestingPairCache::Counts lastContactTests_;
   CollisionMatrix matrix_;
   ContactTracker tracker_;
   std::vector<WorldContactPoint> eventPoints_;

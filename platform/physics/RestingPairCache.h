@@ -27,7 +27,7 @@ class RestingPairCache {
   RestingPairCache(const RestingPairCache&) = delete;
   RestingPairCache& operator=(const RestingPairCache&) = delete;
 
-  /// Pairs handled this way since the last call, and how many of them took the exact test.
+  /// Pairs handled since the last call: tested exactly, or carried over at rest.
   struct Counts {
     long reused = 0;
     long exact = 0;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -131,6 +134,91 @@ TEST(PhysicsWorld, AddingOrRemovingAJointWakesItsBody) {
   id = world.AddJoint(joint);
   ASSERT_NE(id, kNoId);
   EXPECT_FALSE(world.IsSleeping(arm));
+}
+
+ColliderDef Hull(const std::vector<Vector3>& points) {
+  ColliderDef def;
+  def.shape.kind = ShapeKind::ConvexHull;
+  def.shape.points = points;
+  return def;
+}
+
+// The corners of an axis-aligned box, each three times (once per face, as a render mesh has them).
+std::vector<Vector3> BoxCorners(Vector3 half) {
+  std::vector<Vector3> points;
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vector3 p((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y, (corner & 4) ? half.z : -half.z);
+    points.insert(points.end(), {p, p, p});
+  }
+  return points;
+}
+
+// Settled contacts are carried over instead of tested again, and that must not let a resting
+// body sink nor a slowly approaching one slip into what it meets.
+TEST(PhysicsWorld, PairsAtRestReuseTheirContactsWithoutSinkingOrSlippingThrough) {
+  PhysicsWorld world;
+  ColliderDef ice = Box(Vector3(20, 1, 20));
+  ice.friction = 0.0f;
+  world.AddCollider(ice, At(Vector3(0, -0.5f, 0)));
+  world.AddCollider(Box(Vector3(1, 2, 4)), At(Vector3(3, 1, 0)));  // a wall, its face at x = 2.5
+  BodyDef def;
+  def.pose = At(Vector3(0, 0.5f, 0));
+  const BodyId crate = world.AddBody(def);
+  ColliderDef crateShape = Hull(BoxCorners(Vector3(0.5f)));
+  crateShape.friction = 0.0f;
+  world.AddCollider(crateShape, Pose{}, crate);
+  for (int i = 0; i < 50; ++i) world.Step(kStep);
+  long reused = 0;
+  for (int i = 0; i < 50; ++i) {
+    world.Step(kStep);
+    reused += world.LastContactTests().reused;
+  }
+  EXPECT_GT(reused, 25) << "the resting pair is mostly carried over";
+  EXPECT_NEAR(world.BodyPose(crate).position.y, 0.5f, 0.005f) << "resting on the floor, neither sunk nor floating";
+
+  // Pushed towards the wall at 2 mm per step, less than the drift that forces an exact test.
+  world.SetBodyPose(crate, At(Vector3(1.8f, 0.5f, 0)));
+  float reach = 0.0f;
+  for (int i = 0; i < 150; ++i) {
+    world.SetVelocity(crate, Vector3(0.1f, world.Velocity(crate).y, 0));
+    world.Step(kStep);
+    const Pose pose = world.BodyPose(crate);
+    for (const Vector3& corner : BoxCorners(Vector3(0.5f))) {
+      reach = std::max(reach, (pose.position + pose.rotation * corner).x);
+    }
+  }
+  EXPECT_GT(reach, 2.49f) << "it reached the wall";
+  EXPECT_LT(reach, 2.51f) << "and stopped at its face";
+  EXPECT_NEAR(world.BodyPose(crate).position.y, 0.5f, 0.01f) << "still on the floor";
+}
+
+// Hulls are shrunk by their rounding margin, welded and kept to at most 32 points.
+TEST(PhysicsWorld, ConvexHullsKeepTheMeshSizeAndFewPoints) {
+  PhysicsWorld world;
+  world.AddCollider(Box(Vector3(20, 1, 20)), At(Vector3(0, -0.5f, 0)));
+  BodyDef def;
+  def.pose = At(Vector3(0, 1.0f, 0));
+  const BodyId piece = world.AddBody(def);
+  world.AddCollider(Hull(BoxCorners(Vector3(0.5f, 0.3f, 0.5f))), Pose{}, piece);
+  for (int i = 0; i < 100; ++i) world.Step(kStep);
+  EXPECT_NEAR(world.BodyPose(piece).position.y, 0.3f, 0.005f) << "its lowest points on the floor";
+
+  // A detailed round mesh (a few hundred points) becomes a hull of its extreme points.
+  std::vector<Vector3> round;
+  for (int i = 0; i < 400; ++i) {
+    const float y = 1.0f - 2.0f * (float(i) + 0.5f) / 400.0f;
+    const float r = std::sqrt(1.0f - y * y);
+    round.emplace_back(r * std::cos(2.4f * float(i)), y, r * std::sin(2.4f * float(i)));
+  }
+  ColliderDef def2 = Hull(round);
+  const std::unique_ptr<btCollisionShape> shape = MakeShape(def2.shape);
+  const auto* hull = dynamic_cast<const btConvexHullShape*>(shape.get());
+  ASSERT_NE(hull, nullptr);
+  EXPECT_LE(hull->getNumPoints(), 32);
+  btVector3 lo, hi;
+  hull->getAabb(btTransform::getIdentity(), lo, hi);
+  EXPECT_NEAR(hi.x() - lo.x(), 2.0f, 0.15f) << "about the mesh's size";
+  EXPECT_NEAR(hi.y() - lo.y(), 2.0f, 0.15f);
 }
 
 TEST(PhysicsWorld, DegenerateShapesBuildWithoutFailing) {
