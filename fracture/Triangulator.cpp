@@ -26,6 +26,11 @@ Vector3 Cross3(const Vector3& a, const Vector3& b) {
 
 float Cross(const Vector2& u, const Vector2& w) { return u.x * w.y - u.y * w.x; }
 
+// A hint only: a row of -1 (no neighbour) fetches row 0 instead of pointing before the table.
+void PrefetchRow(const int* table, int row, int stride) {
+  __builtin_prefetch(table + static_cast<std::ptrdiff_t>(row < 0 ? 0 : row) * stride);
+}
+
 bool IsFinite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // Grid coordinate of a scaled normalised coordinate. Finite input in [0, 1] gives the plain
@@ -173,6 +178,11 @@ int Triangulator::LocateAndInsert(const TriangulationPoint& point, int startRow,
   // The walk may examine as many triangles as exist; it can only circle on degenerate input.
   for (int budget = lastRow + 1; budget > 0 && t != OUT_OF_BOUNDS; --budget) {
     const int* row = table + static_cast<std::ptrdiff_t>(t) * kRowStride;
+    // The next row is one of the three neighbours; fetching all three while the side tests run
+    // hides most of the wait for the next step on tables larger than the cache.
+    PrefetchRow(table, row[E12], kRowStride);
+    PrefetchRow(table, row[E23], kRowStride);
+    PrefetchRow(table, row[E31], kRowStride);
     const Vector2 a = coords[row[V1]];
     const Vector2 b = coords[row[V2]];
     const Vector2 c = coords[row[V3]];
