@@ -40,6 +40,7 @@ void GpuMesh::Upload(std::span<const GpuVertex> vertices, std::span<const std::u
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()),
                indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
+  serial_ = nextSerial_++;
 
   const auto indexCount = static_cast<std::uint32_t>(indices.size());
   submeshes_.clear();

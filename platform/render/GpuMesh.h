@@ -39,8 +39,13 @@ class GpuMesh {
   int SubmeshCount() const { return static_cast<int>(submeshes_.size()); }
   const SubmeshRange& Submesh(int index) const { return submeshes_[static_cast<size_t>(index)]; }
   const Bounds& LocalBounds() const { return bounds_; }
+  /// Different after every upload of any mesh, so a renderer can tell that what it drew from
+  /// this mesh (a cached shadow map) is out of date even if the same address is reused.
+  std::uint64_t Serial() const { return serial_; }
 
  private:
+  static inline std::uint64_t nextSerial_ = 1;
+  std::uint64_t serial_ = 0;
   unsigned vertexArray_ = 0;
   unsigned vertexBuffer_ = 0;
   unsigned indexBuffer_ = 0;

@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/RendererShaders.h"
@@ -27,6 +29,29 @@ void StreamBuffer(GLenum target, unsigned buffer, const void* data, size_t bytes
 }
 
 void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
+// The six clip planes of a view-projection (inside: dot(xyz, p) + w >= 0), normalised so that
+// distances are in world units.
+using Planes = std::array<Vector4, 6>;
+
+Planes PlanesOf(const Matrix4x4& m) {
+  const auto row = [&m](int i) { return Vector4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  Planes planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                   row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+  for (Vector4& plane : planes) plane /= glm::length(Vector3(plane));
+  return planes;
+}
+
+bool Outside(const Planes& planes, const Vector4& sphere) {
+  for (const Vector4& plane : planes)
+    if (glm::dot(Vector3(plane), Vector3(sphere)) + plane.w < -sphere.w) return true;
+  return false;
+}
+
+template <class T>
+bool SameBytes(const T* a, const T* b, size_t count) {
+  return count == 0 || std::memcmp(a, b, count * sizeof(T)) == 0;
+}
 
 }  // namespace
 
@@ -58,7 +83,10 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
 
   opaque_.reserve(kInitialInstances);
   order_.reserve(kInitialInstances);
-  instances_.reserve(kInitialInstances);
+  instances_.reserve(kInitialInstances * 2);
+  uploaded_.reserve(kInitialInstances * 2);
+  shadowSources_.reserve(256);
+  drawnShadowSources_.reserve(256);
   batches_.reserve(256);
   transparent_.reserve(256);
   particles_.reserve(kInitialParticles);
@@ -158,6 +186,7 @@ void Renderer::BeginFrame(const FrameSettings& settings, int width, int height) 
   viewProjection_ = ProjectionMatrix(settings.camera, static_cast<float>(width_) / height_) *
                     ViewMatrix(settings.camera);
   lightViewProjection_ = LightViewProjection();
+  viewForward_ = settings.camera.rotation * kForward;
   opaque_.clear();
   transparent_.clear();
   particles_.clear();
@@ -171,9 +200,18 @@ void Renderer::DrawMesh(const GpuMesh& mesh, int submesh, const Material& materi
                         const Matrix4x4& model, bool castShadows) {
   if (submesh < 0 || submesh >= mesh.SubmeshCount() || mesh.Submesh(submesh).indexCount == 0)
     return;
-  const MeshDraw draw{&mesh,   material.texture.get(),
-                      model,   material.color,
-                      submesh, material.castsShadows && castShadows,
+  const Bounds& bounds = mesh.LocalBounds();
+  const Vector3 center(model * Vector4(bounds.center, 1.0f));
+  const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                glm::length(Vector3(model[2]))});
+  const MeshDraw draw{&mesh,
+                      material.texture.get(),
+                      model,
+                      material.color,
+                      Vector4(center, glm::length(bounds.extents) * scale),
+                      glm::dot(center - settings_.camera.position, viewForward_),
+                      submesh,
+                      material.castsShadows && castShadows,
                       material.unlit};
   (material.IsTransparent() ? transparent_ : opaque_).push_back(draw);
   ++stats_.meshDraws;
@@ -226,40 +264,78 @@ void Renderer::BuildBatches() {
     if (x.mesh != y.mesh) return std::less<>()(x.mesh, y.mesh);
     if (x.submesh != y.submesh) return x.submesh < y.submesh;
     if (x.texture != y.texture) return std::less<>()(x.texture, y.texture);
-    return x.castsShadows < y.castsShadows;
+    if (x.castsShadows != y.castsShadows) return x.castsShadows < y.castsShadows;
+    return x.depth < y.depth;
   });
+  const Planes view = PlanesOf(viewProjection_);
   instances_.clear();
   batches_.clear();
-  for (std::uint32_t index : order_) {
-    const MeshDraw& draw = opaque_[index];
+  for (size_t k = 0; k < order_.size(); ++k) {
+    const MeshDraw& draw = opaque_[order_[k]];
     if (batches_.empty() || batches_.back().mesh != draw.mesh ||
         batches_.back().submesh != draw.submesh || batches_.back().texture != draw.texture ||
         batches_.back().castsShadows != draw.castsShadows) {
-      batches_.push_back({draw.mesh, draw.texture, draw.submesh,
-                          static_cast<int>(instances_.size()), 0, draw.castsShadows});
+      batches_.push_back({draw.mesh, draw.texture, draw.submesh, static_cast<int>(instances_.size()), 0,
+                          draw.castsShadows, static_cast<int>(k), 0});
     }
-    ++batches_.back().instanceCount;
+    Batch& batch = batches_.back();
+    ++batch.drawCount;
+    // Out of view it may still cast a shadow into view: the shadow pass culls on its own.
+    if (Outside(view, draw.sphere)) continue;
+    ++batch.instanceCount;
     instances_.push_back({draw.model, draw.color, Vector4(draw.unlit ? 1.0f : 0.0f, 0, 0, 0)});
   }
+  stats_.drawnInstances = static_cast<int>(instances_.size());
   // Transparent draws follow as batches of one, far to near, after the opaque ones.
-  const Vector3 eye = settings_.camera.position;
-  std::sort(transparent_.begin(), transparent_.end(), [&eye](const MeshDraw& a, const MeshDraw& b) {
-    return glm::length(Vector3(a.model[3]) - eye) > glm::length(Vector3(b.model[3]) - eye);
-  });
+  std::sort(transparent_.begin(), transparent_.end(),
+            [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
   for (const MeshDraw& draw : transparent_)
     instances_.push_back({draw.model, draw.color, Vector4(draw.unlit ? 1.0f : 0.0f, 0, 0, 0)});
+  AddShadowInstances();
+}
+
+void Renderer::AddShadowInstances() {
+  shadowInstancesStart_ = instances_.size();
+  shadowSources_.clear();
+  if (!settings_.light.shadows) return;
+  const Planes light = PlanesOf(lightViewProjection_);
+  for (Batch& batch : batches_) {
+    if (!batch.castsShadows) continue;
+    batch.firstShadowInstance = static_cast<int>(instances_.size());
+    for (int k = batch.firstDraw; k < batch.firstDraw + batch.drawCount; ++k) {
+      const MeshDraw& draw = opaque_[order_[static_cast<size_t>(k)]];
+      if (Outside(light, draw.sphere)) continue;
+      instances_.push_back({draw.model, draw.color, Vector4(0.0f)});
+    }
+    batch.shadowInstanceCount = static_cast<int>(instances_.size()) - batch.firstShadowInstance;
+    shadowSources_.push_back({batch.mesh->Serial(), batch.submesh, batch.shadowInstanceCount});
+  }
+}
+
+// Compares with what the buffer holds now, so it must run before UploadInstances replaces it.
+bool Renderer::ShadowMapIsCurrent() const {
+  const size_t count = instances_.size() - shadowInstancesStart_;
+  return shadowMapValid_ && lightViewProjection_ == drawnLightViewProjection_ &&
+         shadowSources_ == drawnShadowSources_ && uploaded_.size() - uploadedShadowStart_ == count &&
+         SameBytes(instances_.data() + shadowInstancesStart_, uploaded_.data() + uploadedShadowStart_, count);
 }
 
 void Renderer::UploadInstances() {
+  stats_.instancesUploaded = false;
+  if (uploaded_.size() == instances_.size() && SameBytes(uploaded_.data(), instances_.data(), instances_.size()))
+    return;
   StreamBuffer(GL_ARRAY_BUFFER, instanceBuffer_, instances_.data(),
                instances_.size() * sizeof(Instance), instanceCapacity_);
+  uploaded_ = instances_;
+  uploadedShadowStart_ = shadowInstancesStart_;
+  stats_.instancesUploaded = true;
 }
 
-void Renderer::BindInstances(const Batch& batch) const {
-  glBindVertexArray(batch.mesh->VertexArray());
+void Renderer::BindInstances(const GpuMesh& mesh, int firstInstance) const {
+  glBindVertexArray(mesh.VertexArray());
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   // GL 3.3 has no base instance, so the per-instance attributes are re-pointed at the batch.
-  const size_t base = static_cast<size_t>(batch.firstInstance) * sizeof(Instance);
+  const size_t base = static_cast<size_t>(firstInstance) * sizeof(Instance);
   for (int column = 0; column < 4; ++column) {
     const GLuint location = static_cast<GLuint>(3 + column);
     glEnableVertexAttribArray(location);
@@ -277,35 +353,53 @@ void Renderer::BindInstances(const Batch& batch) const {
   glVertexAttribDivisor(8, 1);
 }
 
-void Renderer::DrawBatches(bool shadowPass) const {
+void Renderer::DrawBatches(bool shadowPass) {
   for (const Batch& batch : batches_) {
     if (shadowPass && !batch.castsShadows) continue;
-    BindInstances(batch);
+    const int count = shadowPass ? batch.shadowInstanceCount : batch.instanceCount;
+    if (count == 0) continue;
+    BindInstances(*batch.mesh, shadowPass ? batch.firstShadowInstance : batch.firstInstance);
     if (!shadowPass) {
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, batch.texture != nullptr ? batch.texture->GpuHandle() : whiteTexture_);
     }
     const SubmeshRange& range = batch.mesh->Submesh(batch.submesh);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
-                            Offset(range.indexStart * sizeof(std::uint32_t)), batch.instanceCount);
+                            Offset(range.indexStart * sizeof(std::uint32_t)), count);
+    ++stats_.instancedCalls;
   }
 }
 
-void Renderer::RenderShadowMap() {
+void Renderer::RenderShadowMap(bool current) {
+  // Without shadows the lit pass never reads the map.
+  if (!settings_.light.shadows) {
+    shadowMapValid_ = false;
+    return;
+  }
+  if (current) {
+    stats_.shadowMapReused = true;
+    return;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   glViewport(0, 0, shadowMapSize_, shadowMapSize_);
   glClear(GL_DEPTH_BUFFER_BIT);
-  if (!settings_.light.shadows) return;
   depth_.Use();
   Shader::Set(depth_.Location("uViewProjection"), lightViewProjection_);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
-  // Both faces go into the map, so thin open meshes (a ground plane) still cast.
-  glDisable(GL_CULL_FACE);
+  glPolygonOffset(1.0f, 2.0f);
+  // The faces turned away from the light go into the map: a lit face is then compared with the
+  // far side of its own object, never with itself, so lit walls show no acne stripes, and only
+  // half the triangles are rasterised. An open mesh seen from its front (a ground plane under
+  // the sun) casts nothing, which is right for ground and floors.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
   DrawBatches(true);
+  glCullFace(GL_BACK);
   glDisable(GL_POLYGON_OFFSET_FILL);
-  for (const Batch& batch : batches_)
-    if (batch.castsShadows) ++stats_.instancedCalls;
+  drawnLightViewProjection_ = lightViewProjection_;
+  drawnShadowSources_ = shadowSources_;
+  shadowMapValid_ = true;
+  stats_.shadowInstances = static_cast<int>(instances_.size() - shadowInstancesStart_);
 }
 
 void Renderer::RenderSky() const {
@@ -314,15 +408,16 @@ void Renderer::RenderSky() const {
   Shader::Set(sky_.Location("uSkyTop"), settings_.environment.skyTop);
   Shader::Set(sky_.Location("uSkyHorizon"), settings_.environment.skyHorizon);
   Shader::Set(sky_.Location("uGround"), settings_.environment.groundColor);
-  glDisable(GL_DEPTH_TEST);
+  // Drawn after the opaque pass at the far plane: the depth test leaves it only the pixels that
+  // nothing covers, so it is shaded once per visible sky pixel.
+  glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
 }
 
-void Renderer::RenderOpaque() const {
+void Renderer::RenderOpaque() {
   lit_.Use();
   const Environment& environment = settings_.environment;
   Shader::Set(lit_.Location("uViewProjection"), viewProjection_);
@@ -349,11 +444,10 @@ void Renderer::RenderTransparent() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  const int first = static_cast<int>(instances_.size() - transparent_.size());
+  const int first = static_cast<int>(shadowInstancesStart_ - transparent_.size());
   for (size_t i = 0; i < transparent_.size(); ++i) {
     const MeshDraw& draw = transparent_[i];
-    const Batch batch{draw.mesh, draw.texture, draw.submesh, first + static_cast<int>(i), 1, false};
-    BindInstances(batch);
+    BindInstances(*draw.mesh, first + static_cast<int>(i));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, draw.texture != nullptr ? draw.texture->GpuHandle() : whiteTexture_);
     const SubmeshRange& range = draw.mesh->Submesh(draw.submesh);
@@ -422,19 +516,19 @@ void Renderer::RenderLines() {
 
 void Renderer::EndFrame(RenderTarget& target) {
   BuildBatches();
+  const bool shadowMapCurrent = ShadowMapIsCurrent();
   UploadInstances();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);  // the world is left-handed: front faces run clockwise on screen
   glCullFace(GL_BACK);
-  RenderShadowMap();
+  RenderShadowMap(shadowMapCurrent);
 
   target.Bind();
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  RenderSky();
   RenderOpaque();
-  stats_.instancedCalls += static_cast<int>(batches_.size());
+  RenderSky();
   RenderDecals();
   RenderTransparent();
   RenderParticles();

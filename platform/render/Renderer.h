@@ -5,6 +5,13 @@
 // BeginFrame and EndFrame and batched there: every (mesh, submesh, texture) group of opaque
 // draws is one instanced call, so thousands of repeated boxes cost a few dozen GL calls.
 //
+// On a software rasteriser the cost is in the triangles, so each pass draws only what it can
+// see: instances outside the camera's view are left out of the colour pass and instances outside
+// the shadow map's box out of the shadow pass. Opaque instances go front to back so hidden
+// pixels are rejected by the depth test before shading, and the sky fills only the pixels
+// nothing covers. Instance data is uploaded only when it changed, and the shadow map is drawn
+// again only when its casters or the light moved, so a still scene costs the colour pass alone.
+//
 // Queues keep their capacity from frame to frame; after the first frames a frame allocates
 // nothing. Needs a current OpenGL 3.3 core context for its whole life.
 
@@ -84,6 +91,10 @@ class RenderOverlay {
 struct RenderStats {
   int meshDraws = 0;       ///< queued mesh draws
   int instancedCalls = 0;  ///< GL draw calls for the opaque and shadow passes
+  int drawnInstances = 0;  ///< opaque instances inside the camera's view
+  int shadowInstances = 0; ///< instances drawn into the shadow map (0 when it was reused)
+  bool shadowMapReused = false;  ///< nothing that casts or the light changed: last map kept
+  bool instancesUploaded = false;
   int particles = 0;
   int decals = 0;
 };
@@ -124,6 +135,8 @@ class Renderer {
     const Texture* texture;
     Matrix4x4 model;
     Vector4 color;
+    Vector4 sphere;  ///< world bounding sphere: centre, radius
+    float depth;     ///< along the view direction, for front-to-back order
     int submesh;
     bool castsShadows;
     bool unlit;
@@ -140,6 +153,17 @@ class Renderer {
     int firstInstance;
     int instanceCount;
     bool castsShadows;
+    int firstDraw = 0;  ///< into order_
+    int drawCount = 0;
+    int firstShadowInstance = 0;
+    int shadowInstanceCount = 0;
+  };
+  /// What the shadow map was drawn from, per batch, to tell whether it can be kept.
+  struct ShadowSource {
+    std::uint64_t meshSerial;
+    int submesh;
+    int instanceCount;
+    bool operator==(const ShadowSource&) const = default;
   };
   struct ParticleBatch {
     int first;
@@ -153,12 +177,14 @@ class Renderer {
   };
 
   void BuildBatches();
+  void AddShadowInstances();
   void UploadInstances();
-  void BindInstances(const Batch& batch) const;
-  void DrawBatches(bool shadowPass) const;
-  void RenderShadowMap();
+  bool ShadowMapIsCurrent() const;
+  void BindInstances(const GpuMesh& mesh, int firstInstance) const;
+  void DrawBatches(bool shadowPass);
+  void RenderShadowMap(bool current);
   void RenderSky() const;
-  void RenderOpaque() const;
+  void RenderOpaque();
   void RenderTransparent();
   void RenderDecals();
   void RenderParticles();
@@ -169,6 +195,7 @@ class Renderer {
   int width_ = 1;
   int height_ = 1;
   Matrix4x4 viewProjection_{1.0f};
+  Vector3 viewForward_{0.0f, 0.0f, 1.0f};
   Matrix4x4 lightViewProjection_{1.0f};
   RenderStats stats_;
 
@@ -176,7 +203,13 @@ class Renderer {
   std::vector<MeshDraw> transparent_;
   std::vector<std::uint32_t> order_;
   std::vector<Instance> instances_;
+  std::vector<Instance> uploaded_;        ///< what the instance buffer holds
+  size_t shadowInstancesStart_ = 0;       ///< index of the first shadow-pass instance
+  size_t uploadedShadowStart_ = 0;
   std::vector<Batch> batches_;
+  std::vector<ShadowSource> shadowSources_, drawnShadowSources_;
+  Matrix4x4 drawnLightViewProjection_{0.0f};
+  bool shadowMapValid_ = false;
   std::vector<ParticleInstance> particles_;
   std::vector<ParticleBatch> particleBatches_;
   std::vector<DecalInstance> decals_;

@@ -53,7 +53,7 @@ float Shadow(float facing) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (uShadows == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
     return 1.0;
-  float bias = mix(0.0025, 0.0006, facing);
+  float bias = mix(0.0008, 0.0002, facing);
   float lit = 0.0;
   for (int i = 0; i < 4; ++i) {
     vec2 offset = (vec2(i & 1, i >> 1) - 0.5) * uShadowTexel * 1.5;

@@ -2,7 +2,11 @@
 // particles and a HUD of labels at 540 x 960. Reports the median and the worst frame and the
 // peak resident memory of the process.
 //
-//   build/bin/bench_platform_render --benchmark_repetitions=1
+// Still: nothing moves, as while the player aims at an intact town (the shadow map and the
+// instance data are kept from frame to frame). Moving: a tenth of the boxes move every frame, as
+// while a building comes down, so the shadow map is drawn and the instances uploaded each frame.
+//
+//   build/bin/bench_platform_render --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
@@ -30,7 +34,9 @@ namespace {
 
 using namespace platform;
 
-void BuildScene() {
+std::vector<Transform*> BuildScene() {
+  std::vector<Transform*> boxes;
+  boxes.reserve(2000);
   GameObject* camera = GameObject::Create("Main Camera");
   camera->AddComponent<Camera>();
   camera->transform()->SetPosition({0.0f, 30.0f, -60.0f});
@@ -51,6 +57,7 @@ void BuildScene() {
     const int tower = i / 100, level = i % 100;
     object->transform()->SetPosition({-40.0f + (tower % 5) * 20.0f + (level % 4) * 1.7f, 0.8f + (level / 16) * 1.7f,
                                       (tower / 5) * 20.0f + ((level / 4) % 4) * 1.7f});
+    boxes.push_back(object->transform());
   }
   for (int i = 0; i < 3; ++i) {
     GameObject* effect = GameObject::Create("Explosion");
@@ -76,6 +83,7 @@ void BuildScene() {
     label->text = texts[i];
     label->fontSize = 90.0f;
   }
+  return boxes;
 }
 
 long PeakResidentKilobytes() {
@@ -84,7 +92,16 @@ long PeakResidentKilobytes() {
   return usage.ru_maxrss;
 }
 
-void BM_GameFrame540x960(benchmark::State& state) {
+// Every tenth box, a different tenth each frame, drops a little, as falling pieces do.
+void MoveSomeBoxes(std::vector<Transform*>& boxes, int frame) {
+  for (size_t i = static_cast<size_t>(frame % 10); i < boxes.size(); i += 10) {
+    Vector3 position = boxes[i]->position();
+    position.y -= 0.01f;
+    boxes[i]->SetPosition(position);
+  }
+}
+
+void RunFrames(benchmark::State& state, bool moving) {
   Engine::Reset();
   std::string error;
   auto render = RenderSystem::CreateHeadless(540, 960, error);
@@ -98,13 +115,15 @@ void BM_GameFrame540x960(benchmark::State& state) {
     return;
   }
   render->renderer().AddOverlay(&overlay);
-  BuildScene();
+  std::vector<Transform*> boxes = BuildScene();
   Engine::Frame(1.0f / 60.0f);
   std::vector<std::uint8_t> pixels;
   for (int i = 0; i < 5; ++i) render->RenderFrame();  // warm-up: uploads, shader compiles
   std::vector<double> frames;
   frames.reserve(1024);
+  int frame = 0;
   for (auto _ : state) {
+    if (moving) MoveSomeBoxes(boxes, frame++);
     const auto start = std::chrono::steady_clock::now();
     render->RenderFrame();
     glFinish();  // waits for the rasteriser to finish the frame
@@ -121,7 +140,10 @@ void BM_GameFrame540x960(benchmark::State& state) {
   render.reset();
   Engine::Reset();
 }
-BENCHMARK(BM_GameFrame540x960)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+void BM_GameFrame540x960Still(benchmark::State& state) { RunFrames(state, false); }
+void BM_GameFrame540x960Moving(benchmark::State& state) { RunFrames(state, true); }
+BENCHMARK(BM_GameFrame540x960Still)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GameFrame540x960Moving)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 

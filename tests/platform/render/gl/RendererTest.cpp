@@ -103,6 +103,66 @@ TEST_F(RendererTest, RepeatedMeshesShareOneInstancedCall) {
   EXPECT_EQ(renderer_.Stats().instancedCalls, 1) << "colour differences stay per instance";
 }
 
+// One frame of the ground and a box standing at `boxAt`, read back.
+std::vector<std::uint8_t> RenderBoxAt(Renderer& renderer, RenderTarget& target, GpuMeshCache& cache,
+                                      const FrameSettings& settings, const std::shared_ptr<Mesh>& ground,
+                                      const std::shared_ptr<Mesh>& box, const Material& groundMaterial,
+                                      const Material& boxMaterial, const Vector3& boxAt) {
+  renderer.BeginFrame(settings, kSize, kSize);
+  renderer.DrawMesh(cache.Get(ground), 0, groundMaterial, Matrix4x4(1.0f));
+  renderer.DrawMesh(cache.Get(box), 0, boxMaterial, glm::translate(Matrix4x4(1.0f), boxAt));
+  renderer.EndFrame(target);
+  std::vector<std::uint8_t> pixels;
+  target.ReadPixels(pixels);
+  return pixels;
+}
+
+TEST_F(RendererTest, AStillSceneKeepsItsShadowMapUntilACasterOrTheLightMoves) {
+  const auto frame = [this](const Vector3& boxAt) {
+    return RenderBoxAt(renderer_, target_, cache_, settings_, ground_, box_, groundMaterial_, boxMaterial_, boxAt);
+  };
+  const Vector3 here(0.0f, 2.0f, 0.0f), there(4.0f, 2.0f, 2.0f);
+  const auto first = frame(here);
+  EXPECT_FALSE(renderer_.Stats().shadowMapReused);
+  EXPECT_EQ(renderer_.Stats().shadowInstances, 2);
+  const auto still = frame(here);
+  EXPECT_TRUE(renderer_.Stats().shadowMapReused);
+  EXPECT_FALSE(renderer_.Stats().instancesUploaded);
+  EXPECT_EQ(still, first) << "a kept shadow map draws the same image";
+
+  const auto moved = frame(there);
+  EXPECT_FALSE(renderer_.Stats().shadowMapReused) << "a caster moved";
+  EXPECT_NE(moved, first);
+  frame(there);
+  EXPECT_TRUE(renderer_.Stats().shadowMapReused);
+  settings_.light.direction = glm::normalize(Vector3(0.5f, -1.0f, 0.2f));
+  const auto relit = frame(there);
+  EXPECT_FALSE(renderer_.Stats().shadowMapReused) << "the light turned";
+
+  // What a renderer that never saw the earlier frames draws of the last one.
+  Renderer fresh;
+  std::string error;
+  ASSERT_TRUE(fresh.Initialize(error, 512)) << error;
+  EXPECT_EQ(RenderBoxAt(fresh, target_, cache_, settings_, ground_, box_, groundMaterial_, boxMaterial_, there), relit);
+}
+
+TEST_F(RendererTest, EachPassDrawsOnlyTheInstancesItCanSee) {
+  const struct {
+    const char* where;
+    Vector3 boxAt;
+    int drawn, shadowed;
+  } cases[] = {
+      {"in view", {0.0f, 2.0f, 0.0f}, 2, 2},
+      {"behind the camera, inside the shadow area", {0.0f, 2.0f, -19.0f}, 1, 2},
+      {"far off to the side", {200.0f, 2.0f, 0.0f}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    RenderBoxAt(renderer_, target_, cache_, settings_, ground_, box_, groundMaterial_, boxMaterial_, c.boxAt);
+    EXPECT_EQ(renderer_.Stats().drawnInstances, c.drawn) << c.where;
+    EXPECT_EQ(renderer_.Stats().shadowInstances, c.shadowed) << c.where;
+  }
+}
+
 TEST_F(RendererTest, OutOfRangeSubmeshAndEmptySubmeshDrawNothing) {
   renderer_.BeginFrame(settings_, kSize, kSize);
   renderer_.DrawMesh(cache_.Get(box_), 3, boxMaterial_, Matrix4x4(1.0f));
