@@ -53,4 +53,19 @@ bool BoxesApart(const OrientedBox& a, const OrientedBox& b, btScalar gap) {
   return false;
 }
 
+bool ConvexApartAlong(const btCollisionObject& a, const btCollisionObject& b, btVector3 axis, btScalar gap) {
+  const btCollisionShape* shapeA = a.getCollisionShape();
+  const btCollisionShape* shapeB = b.getCollisionShape();
+  if (!shapeA->isConvex() || !shapeB->isConvex()) return false;
+  if (!(axis.length2() > btScalar(1e-12))) return false;
+  axis.normalize();
+  const btTransform& ta = a.getWorldTransform();
+  const btTransform& tb = b.getWorldTransform();
+  const btVector3 farA =
+      ta(static_cast<const btConvexShape*>(shapeA)->localGetSupportingVertex(ta.getBasis().transpose() * axis));
+  const btVector3 nearB =
+      tb(static_cast<const btConvexShape*>(shapeB)->localGetSupportingVertex(tb.getBasis().transpose() * -axis));
+  return (nearB - farA).dot(axis) > gap;
+}
+
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
-// A cheap, conservative test of whether two oriented boxes lie further apart than a gap, used to
-// skip the exact convex-convex test for pairs whose bounds overlap but whose shapes cannot touch.
-// In a dense pile most pairs the broadphase hands over are of that kind.
+// Cheap, conservative tests of whether two shapes lie further apart than a gap, used to skip the
+// exact convex-convex test for pairs whose bounds overlap but whose shapes cannot touch. In a
+// dense pile most pairs the broadphase hands over are of that kind.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -21,5 +21,9 @@ OrientedBox BoxAround(const btCollisionObject& object);
 /// True only when some axis separates the boxes by more than `gap`; false when they overlap,
 /// come closer than `gap`, or the test cannot tell.
 bool BoxesApart(const OrientedBox& a, const OrientedBox& b, btScalar gap);
+
+/// True only when both objects have convex shapes and their extreme points along `axis` (from a
+/// towards b, any length; margins included) leave more than `gap` between them.
+bool ConvexApartAlong(const btCollisionObject& a, const btCollisionObject& b, btVector3 axis, btScalar gap);
 
 }  // namespace platform

@@ -121,7 +121,9 @@ class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     const OrientedBox boxA = BoxAround(*a), boxB = BoxAround(*b);
-    if (BoxesApart(boxA, boxB, std::min(BreakingThreshold(boxA), BreakingThreshold(boxB)))) {
+    const btScalar gap = std::min(BreakingThreshold(boxA), BreakingThreshold(boxB));
+    // Shapes whose boxes overlap are most often apart, if at all, along the line between them.
+    if (BoxesApart(boxA, boxB, gap) || ConvexApartAlong(*a, *b, boxB.frame(boxB.center) - boxA.frame(boxA.center), gap)) {
       if (pair.m_algorithm) self.DropPoints(*pair.m_algorithm);
       return;
     }

@@ -44,13 +44,32 @@ TEST(BoxSeparation, ApartOnlyWhenSomeAxisLeavesMoreThanTheGap) {
   }
 }
 
-// Against Bullet's own closest-point test on box shapes: the quick test may miss a separation
-// but never call boxes apart that come within the gap.
-TEST(BoxSeparation, NeverApartWhenBulletFindsThemWithinTheGap) {
+// Bullet's own nearest distance between two shapes, when below `threshold` (else a large value).
+float NearestDistance(btCollisionWorld& world, btCollisionObject& a, btCollisionObject& b, float threshold) {
+  struct Nearest : btCollisionWorld::ContactResultCallback {
+    float distance = 1e9f;
+    btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      distance = std::min(distance, float(p.getDistance()));
+      return 0;
+    }
+  } nearest;
+  nearest.m_closestDistanceThreshold = threshold;
+  world.contactPairTest(&a, &b, nearest);
+  return nearest.distance;
+}
+
+struct Oracle {
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher(&configuration);
+  btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
-  btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+  btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+};
+
+// Against Bullet's closest points: the quick tests may miss a separation but never call shapes
+// apart that come within the gap.
+TEST(BoxSeparation, NeverApartWhenBulletFindsBoxesWithinTheGap) {
+  Oracle oracle;
   std::mt19937 random(7);
   std::uniform_real_distribution<float> place(-1.5f, 1.5f), turn(-180.0f, 180.0f), size(0.1f, 0.8f);
   constexpr float kGap = 0.05f;
@@ -69,23 +88,52 @@ TEST(BoxSeparation, NeverApartWhenBulletFindsThemWithinTheGap) {
     objectA.setWorldTransform(a.frame);
     objectB.setCollisionShape(&shapeB);
     objectB.setWorldTransform(b.frame);
-    struct Nearest : btCollisionWorld::ContactResultCallback {
-      float distance = 1e9f;
-      btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
-                               const btCollisionObjectWrapper*, int, int) override {
-        distance = std::min(distance, float(p.getDistance()));
-        return 0;
-      }
-    } nearest;
-    nearest.m_closestDistanceThreshold = kGap;
-    world.contactPairTest(&objectA, &objectB, nearest);
     const bool saysApart = BoxesApart(a, b, kGap);
     apart += saysApart;
     if (saysApart) {
-      EXPECT_GT(nearest.distance, kGap - 1e-4f) << "pair " << i;
+      EXPECT_GT(NearestDistance(oracle.world, objectA, objectB, kGap), kGap - 1e-4f) << "pair " << i;
     }
   }
   EXPECT_GT(apart, 100) << "the test separates a fair share of the pairs";
+}
+
+TEST(BoxSeparation, ConvexShapesNeverApartAlongAnAxisWhenBulletFindsThemWithinTheGap) {
+  Oracle oracle;
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> place(-1.2f, 1.2f), turn(-180.0f, 180.0f), unit(-0.5f, 0.5f);
+  constexpr float kGap = 0.02f;
+  int apart = 0;
+  for (int i = 0; i < 300; ++i) {
+    btConvexHullShape hullA, hullB;
+    for (int p = 0; p < 12; ++p) {
+      hullA.addPoint(btVector3(unit(random), unit(random), unit(random)), false);
+      hullB.addPoint(btVector3(unit(random), unit(random), unit(random)), false);
+    }
+    hullA.recalcLocalAabb();
+    hullB.recalcLocalAabb();
+    btSphereShape ball(0.3f);
+    btCollisionObject objectA, objectB;
+    objectA.setCollisionShape(&hullA);
+    objectB.setCollisionShape(i % 3 == 0 ? static_cast<btCollisionShape*>(&ball) : &hullB);
+    objectA.setWorldTransform(ToBt(Pose{Vector3(0.0f), Euler(Vector3(turn(random), turn(random), turn(random)))}));
+    const Vector3 where(place(random), place(random), place(random));
+    objectB.setWorldTransform(ToBt(Pose{where, Euler(Vector3(turn(random), turn(random), turn(random)))}));
+    // The line between the middles, and a skewed one.
+    for (const Vector3& axis : {where, where + Vector3(unit(random), unit(random), unit(random))}) {
+      const bool saysApart = ConvexApartAlong(objectA, objectB, ToBt(axis), kGap);
+      apart += saysApart;
+      if (saysApart) {
+        EXPECT_GT(NearestDistance(oracle.world, objectA, objectB, kGap), kGap - 1e-4f) << "pair " << i;
+      }
+    }
+  }
+  EXPECT_GT(apart, 100) << "the test separates a fair share of the pairs";
+  btCompoundShape compound;
+  btCollisionObject whole, other;
+  whole.setCollisionShape(&compound);
+  other.setCollisionShape(&compound);
+  other.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(5, 0, 0)));
+  EXPECT_FALSE(ConvexApartAlong(whole, other, btVector3(1, 0, 0), 0)) << "not convex: cannot tell";
 }
 
 }  // namespace
