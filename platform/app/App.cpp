@@ -78,9 +78,21 @@ bool AttachOverlay(std::string_view program, Presentation& p) {
   return true;
 }
 
+// Writes the last frame drawn to --screenshot, if one was asked for; returns the exit code.
+int SaveScreenshotIfAsked(std::string_view program, const AppOptions& options, const Presentation& p) {
+  if (options.screenshot.empty() || p.render == nullptr) return 0;
+  std::string error;
+  if (!p.render->SaveScreenshot(options.screenshot, error)) {
+    PrintError(program, error);
+    return kExitStartFailure;
+  }
+  return 0;
+}
+
 // Windowed mode: an SDL window, real-time frames, pause on focus loss, quit on close. Returns
-// false when no window can be opened (the caller plays headless instead).
-bool RunWindowed(std::string_view program, const AppOptions& options, Presentation& p) {
+// false when no window can be opened (the caller plays headless instead); otherwise the exit
+// code is in `exitCode`.
+bool RunWindowed(std::string_view program, const AppOptions& options, Presentation& p, int& exitCode) {
   WindowSettings settings;
   settings.width = options.width;
   settings.height = options.height;
@@ -125,6 +137,7 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
     Engine::Frame(delta);
     p.render->RenderFrame();
   }
+  exitCode = SaveScreenshotIfAsked(program, options, p);
   return true;
 }
 
@@ -145,12 +158,7 @@ int RunHeadless(std::string_view program, const AppOptions& options, Presentatio
   RunHeadlessFrames(options.frames);
   if (p.render == nullptr) return 0;
   p.render->RenderFrame();
-  std::string error;
-  if (!p.render->SaveScreenshot(options.screenshot, error)) {
-    PrintError(program, error);
-    return kExitStartFailure;
-  }
-  return 0;
+  return SaveScreenshotIfAsked(program, options, p);
 }
 
 // Commits the store first: the engine's reset brings every static, the store's included, back to
@@ -217,7 +225,7 @@ int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
   if (!presentation.audio.Open(audioError)) PrintError(program, audioError);
   Engine::AddService<AudioSystem>(presentation.audio);
   int exitCode = 0;
-  if (options.headless || !RunWindowed(program, options, presentation))
+  if (options.headless || !RunWindowed(program, options, presentation, exitCode))
     exitCode = RunHeadless(program, options, presentation);
   if (presentation.recorder != nullptr) presentation.recorder->Flush();
   Shutdown();
