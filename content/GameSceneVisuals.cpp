@@ -150,10 +150,28 @@ Vector4 CoinShade(Vector2 p) {
   return {1.0f * light, 0.82f * light, 0.22f * light, 1.0f};
 }
 
+// The restart control: a white circular arrow on a dark rounded tile.
+Vector4 RestartShade(Vector2 p) {
+  const Vector2 corner = glm::max(glm::abs(p) - Vector2(0.7f), Vector2(0.0f));
+  if (glm::length(corner) > 0.22f) return Vector4(0.0f);
+  const Vector4 tile{0.14f, 0.16f, 0.22f, 0.85f}, white{1.0f, 1.0f, 1.0f, 1.0f};
+  const float r = glm::length(p);
+  const float angle = std::atan2(p.x, p.y);  // 0 at the top, clockwise positive
+  const bool onRing = r > 0.36f && r < 0.52f && angle > -2.6f && angle < 2.1f;
+  // The arrow head at the clockwise end of the ring, pointing along the turn.
+  const Vector2 tip(std::sin(2.1f) * 0.44f, std::cos(2.1f) * 0.44f);
+  const Vector2 along(std::cos(2.1f), -std::sin(2.1f)), across(std::sin(2.1f), std::cos(2.1f));
+  const Vector2 d = p - tip;
+  const float forward = glm::dot(d, along) + 0.16f, side = std::abs(glm::dot(d, across));
+  const bool onHead = forward > 0.0f && forward < 0.3f && side < 0.28f * (1.0f - forward / 0.3f);
+  return onRing || onHead ? white : tile;
+}
+
 void RegisterHudSprites() {
   // Sprites live for the whole run; a reload of the game scene keeps the ones already made.
   if (SpriteRegistry::Find("RocketIcon") == nullptr) SpriteRegistry::Register("RocketIcon", PaintIcon(RocketShade));
   if (SpriteRegistry::Find("CashIcon") == nullptr) SpriteRegistry::Register("CashIcon", PaintIcon(CoinShade));
+  if (SpriteRegistry::Find("RestartIcon") == nullptr) SpriteRegistry::Register("RestartIcon", PaintIcon(RestartShade));
 }
 
 void LayOutHud() {
@@ -177,6 +195,8 @@ void LayOutHud() {
   Place("LosePanel", {0.5f, 0.5f}, {0, 0}, {900, 900});
   Fill(*canvasObject->transform());
   RegisterHudSprites();
+  if (Transform* restart = canvasObject->transform()->Find("HUD/RestartButton"))
+    if (auto* image = restart->gameObject()->GetComponent<Image>()) image->sprite = "RestartIcon";
 }
 
 }  // namespace
