@@ -19,6 +19,11 @@ namespace {
 
 enum ObjectKind : int { kColliderObject = 0, kBodyObject = 1 };
 
+// Below both of these for kSleepAfter seconds, a body (with all it touches) falls asleep.
+constexpr float kSleepSpeed = 0.1f;      // m/s
+constexpr float kSleepTurnRate = 0.15f;  // rad/s
+constexpr float kSleepAfter = 1.0f;      // s
+
 // A pair with a point this close is touching; manifolds keep points up to Bullet's breaking
 // threshold (a few centimetres) apart, which is not yet a touch.
 constexpr float kTouchDistance = 0.005f;  // world units
@@ -181,6 +186,9 @@ PhysicsWorld::PhysicsWorld()
   // a settled heap never stops moving (nor falls asleep).
   world_->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING |
                                           SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION;
+  // A body falls asleep after kSleepAfter seconds below the thresholds; Bullet's own (0.8 m/s
+  // for 2 s) froze pieces sliding slowly across the ground in mid-slide.
+  gDeactivationTime = kSleepAfter;
   // Only moved objects get new bounds: static colliders are many and never move by themselves.
   world_->setForceUpdateAllAabbs(false);
   queryObject_->setCollisionShape(querySphere_.get());
@@ -434,6 +442,7 @@ BodyId PhysicsWorld::AddBody(const BodyDef& def) {
   b.body->setCenterOfMassTransform(ToBt(def.pose));
   b.body->setLinearFactor(ToBt(def.linearFactor));
   b.body->setAngularFactor(ToBt(def.angularFactor));
+  b.body->setSleepingThresholds(kSleepSpeed, kSleepTurnRate);
   ApplyBodyState(b);
   AddBodyToWorld(b);
   return id;

@@ -167,13 +167,13 @@ TEST(PhysicsWorld, PairsAtRestReuseTheirContactsWithoutSinkingOrSlippingThrough)
   ColliderDef crateShape = Hull(BoxCorners(Vector3(0.5f)));
   crateShape.friction = 0.0f;
   world.AddCollider(crateShape, Pose{}, crate);
-  for (int i = 0; i < 50; ++i) world.Step(kStep);
+  for (int i = 0; i < 5; ++i) world.Step(kStep);
   long reused = 0;
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < 40; ++i) {  // before it falls asleep
     world.Step(kStep);
     reused += world.LastContactTests().reused;
   }
-  EXPECT_GT(reused, 25) << "the resting pair is mostly carried over";
+  EXPECT_GT(reused, 20) << "the resting pair is mostly carried over";
   EXPECT_NEAR(world.BodyPose(crate).position.y, 0.5f, 0.005f) << "resting on the floor, neither sunk nor floating";
 
   // Pushed towards the wall at 2 mm per step, less than the drift that forces an exact test.
@@ -190,6 +190,28 @@ TEST(PhysicsWorld, PairsAtRestReuseTheirContactsWithoutSinkingOrSlippingThrough)
   EXPECT_GT(reach, 2.49f) << "it reached the wall";
   EXPECT_LT(reach, 2.51f) << "and stopped at its face";
   EXPECT_NEAR(world.BodyPose(crate).position.y, 0.5f, 0.01f) << "still on the floor";
+}
+
+// Bodies fall asleep soon after they come to rest, but not while they still slide slowly.
+TEST(PhysicsWorld, RestingBodiesSleepAndSlowlySlidingOnesDoNot) {
+  PhysicsWorld world;
+  ColliderDef ice = Box(Vector3(200, 1, 200));
+  ice.friction = 0.0f;
+  world.AddCollider(ice, At(Vector3(0, -0.5f, 0)));
+  BodyDef def;
+  def.pose = At(Vector3(0, 2.0f, 0));
+  const BodyId dropped = world.AddBody(def);
+  world.AddCollider(Box(Vector3(1.0f)), Pose{}, dropped);
+  def.pose = At(Vector3(0, 0.5f, 10));
+  const BodyId slider = world.AddBody(def);
+  ColliderDef smooth = Box(Vector3(1.0f));
+  smooth.friction = 0.0f;
+  world.AddCollider(smooth, Pose{}, slider);
+  world.SetVelocity(slider, Vector3(0.3f, 0, 0));
+  for (int i = 0; i < 150; ++i) world.Step(kStep);  // 3 s: landed after 0.6 s
+  EXPECT_TRUE(world.IsSleeping(dropped)) << "at rest on the floor";
+  EXPECT_FALSE(world.IsSleeping(slider)) << "still sliding at 0.3 m/s";
+  EXPECT_NEAR(world.BodyPose(slider).position.x, 0.9f, 0.05f);
 }
 
 // Hulls are shrunk by their rounding margin, welded and kept to at most 32 points.
