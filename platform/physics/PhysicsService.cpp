@@ -278,8 +278,12 @@ void PhysicsService::WriteBack() {
   // Parents first: a child's world pose is kept relative to its parent's new one.
   writeDepth_.resize(bodies_.size() + 1);
   for (Rigidbody* body : writeOrder_) writeDepth_[body->index_] = Depth(body->transform());
-  std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                   [this](Rigidbody* x, Rigidbody* y) { return writeDepth_[x->index_] < writeDepth_[y->index_]; });
+  // Ties keep the list order; std::sort with the index as tie-break needs no scratch buffer,
+  // unlike a stable sort, which would allocate every step.
+  std::sort(writeOrder_.begin(), writeOrder_.end(), [this](Rigidbody* x, Rigidbody* y) {
+    const int dx = writeDepth_[x->index_], dy = writeDepth_[y->index_];
+    return dx != dy ? dx < dy : x->index_ < y->index_;
+  });
   for (Rigidbody* body : writeOrder_) {
     const Pose pose = world_->BodyPose(body->bodyId_);
     body->transform()->SetPositionAndRotation(pose.position, pose.rotation);

@@ -194,6 +194,8 @@ PhysicsWorld::PhysicsWorld()
   queryObject_->setCollisionShape(querySphere_.get());
   queryObject_->setUserIndex3(-1);
   tracker_.Reserve(1024);
+  eventPointRanges_.reserve(2048);  // events: up to two per pair (one ends, one begins)
+  eventPoints_.reserve(4096);       // up to four per beginning pair
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -1,0 +1,52 @@
+// The physics step allocates nothing once its lists have grown to the scene: counted by
+// replacing the global allocation functions of this test binary (Bullet allocates through its
+// own pools, not through these).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "tests/platform/physics/PhysicsSceneFixture.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+
+void* Allocate(std::size_t size) {
+  ++gAllocations;
+  return std::malloc(size ? size : 1);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace platform {
+namespace {
+
+class StepAllocations : public testing::PhysicsSceneTest {};
+
+TEST_F(StepAllocations, StepsWithMovingBodiesAllocateNothing) {
+  Floor();
+  GameObject* parent = Make("Crates");
+  for (int i = 0; i < 40; ++i) {
+    Rigidbody* crate = DynamicBox("Crate", Vector3(float(i % 5) * 1.5f, 1.0f + float(i / 5) * 1.2f, 0));
+    // Some crates hang under another object: the write-back orders parents before children.
+    if (i % 2) crate->transform()->SetParent(parent->transform());
+  }
+  GameObject* zone = StaticBox("Zone", Vector3(3, 1, 0), Vector3(2.0f));
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  FixedSteps(5);
+  const long before = gAllocations;
+  FixedSteps(40);  // falling, landing, entering and leaving the trigger
+  EXPECT_EQ(gAllocations - before, 0);
+}
+
+}  // namespace
+}  // namespace platform
