@@ -3,7 +3,9 @@
 
 namespace platform::shaders {
 
-// Per-instance attributes: 3..6 the model matrix, 7 the colour, 8 flags (x: unlit).
+// Per-instance attributes: 3..6 the model matrix, 7 the colour, 8 flags (x: unlit). Colour and
+// flags are the same on every vertex of an instance, so they are passed flat: nothing to
+// interpolate per pixel.
 inline constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -15,9 +17,9 @@ uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;
 out vec4 vLight;
-out float vUnlit;
+flat out float vUnlit;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
@@ -34,9 +36,9 @@ void main() {
 inline constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec4 vLight;
-in float vUnlit;
+flat in float vUnlit;
 uniform vec3 uCameraPosition;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
