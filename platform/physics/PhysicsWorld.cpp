@@ -884,14 +884,24 @@ void PhysicsWorld::CollectContacts() {
     const btCollisionObject* b = manifold->getBody1();
     const bool trigger =
         ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    // The points of one manifold nearly always belong to one collider pair (only a body of
+    // several colliders spreads them over its children): runs of one pair go in as one report.
+    ColliderId runA = kNoId, runB = kNoId;
+    bool runTouching = false;
+    btVector3 runImpulse(0, 0, 0);
     for (int p = 0; p < points; ++p) {
       const btManifoldPoint& point = manifold->getContactPoint(p);
       const ColliderId ca = Resolve(a, point.m_index0);
       const ColliderId cb = Resolve(b, point.m_index1);
       if (ca == kNoId || cb == kNoId) continue;
-      const Vector3 impulse = trigger ? Vector3(0.0f) : FromBt(point.m_normalWorldOnB * point.getAppliedImpulse());
-      tracker_.Add(ca, cb, trigger, point.getDistance() <= kTouchDistance, m, impulse);
+      if (ca != runA || cb != runB) {
+        if (runA != kNoId) tracker_.Add(runA, runB, trigger, runTouching, m, FromBt(runImpulse));
+        runA = ca, runB = cb, runTouching = false, runImpulse.setZero();
+      }
+      runTouching = runTouching || point.getDistance() <= kTouchDistance;
+      if (!trigger) runImpulse += point.m_normalWorldOnB * point.getAppliedImpulse();
     }
+    if (runA != kNoId) tracker_.Add(runA, runB, trigger, runTouching, m, FromBt(runImpulse));
   }
   tracker_.EndStep();
   FillEventPoints();
