@@ -1,6 +1,7 @@
 // A collapsing town block: a pile of 500 convex pieces and 20 ragdolls of 11 jointed bodies fall
 // onto a floor. Reports the median and the worst time of one 0.02 s step over the first 300
-// steps (single-threaded) and the process's peak resident memory.
+// steps (single-threaded) and the process's peak resident memory; also how many convex contact
+// tests ran exactly or were carried over at rest, and how many bodies sleep at the end.
 //
 //   build/bin/bench_platform_physics --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
@@ -165,28 +166,38 @@ void BM_CollapseStep(benchmark::State& state) {
   std::vector<double> stepMs;
   stepMs.reserve(kSteps);
   double median = 0.0, worst = 0.0;
+  long exact = 0, reused = 0;
+  int sleeping = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<PhysicsWorld>();
     BuildScene(*world);
     stepMs.clear();
     state.ResumeTiming();
+    exact = reused = 0;
     for (int i = 0; i < kSteps; ++i) {
       const auto start = std::chrono::steady_clock::now();
       world->Step(kStep);
       stepMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      exact += world->LastContactTests().exact;
+      reused += world->LastContactTests().reused;
     }
     state.PauseTiming();
     std::vector<double> sorted = stepMs;
     std::sort(sorted.begin(), sorted.end());
     median = sorted[sorted.size() / 2];
     worst = sorted.back();
+    sleeping = 0;
+    for (BodyId id = 0; id < BodyId(kPieces + kRagdolls * 11); ++id) sleeping += world->IsBody(id) && world->IsSleeping(id);
     world.reset();
     state.ResumeTiming();
   }
   state.counters["median_step_ms"] = median;
   state.counters["worst_step_ms"] = worst;
   state.counters["peak_rss_MiB"] = double(PeakResidentKiB()) / 1024.0;
+  state.counters["exact_tests_per_step"] = double(exact) / kSteps;
+  state.counters["reused_tests_per_step"] = double(reused) / kSteps;
+  state.counters["sleeping_at_end"] = sleeping;
 }
 BENCHMARK(BM_CollapseStep)->Unit(benchmark::kMillisecond)->Iterations(1);
 
