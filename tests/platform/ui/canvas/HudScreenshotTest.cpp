@@ -143,5 +143,28 @@ TEST_F(HudScreenshotTest, TheHudLabelsPixelsChangeWithItsText) {
   EXPECT_FALSE(anyWhite) << "no text, no white glyph pixels";
 }
 
+TEST_F(HudScreenshotTest, TheInspectorDrawsOverTheFrameWithInactiveAndPersistentRoots) {
+  Make("Spawner")->SetActive(false);  // no renderer or canvas: only a root listing finds it
+  DontDestroyOnLoad(Make("AdsManager"));
+  Step();
+  render_->RenderFrame();
+  std::vector<std::uint8_t> without;
+  render_->ReadPixels(without);
+  overlay_.inspectorOpen = true;
+  render_->RenderFrame();
+  render_->RenderFrame();  // ImGui lays a new window out over two frames
+  std::vector<std::uint8_t> with;
+  render_->ReadPixels(with);
+  ASSERT_EQ(with.size(), without.size());
+  // The window opens at (8, 8) with a size of 360 x 520 pixels.
+  int changed = 0;
+  for (int y = 20; y < 500; y += 4)
+    for (int x = 20; x < 350; x += 4) {
+      const size_t i = (static_cast<size_t>(y) * 540 + x) * 4;
+      changed += with[i] != without[i];
+    }
+  EXPECT_GT(changed, 5000);
+}
+
 }  // namespace
 }  // namespace platform
