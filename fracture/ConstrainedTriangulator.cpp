@@ -207,7 +207,9 @@ void ConstrainedTriangulator::FindIntersectingEdges(const EdgeConstraint& constr
   platform::Log::Warning("Failed to find final triangle, exiting early.");
 }
 
-void ConstrainedTriangulator::RemoveIntersectingEdges(const EdgeConstraint& constraint,
+// Flattened: the quad lookups and edge updates it calls run thousands of times on a few
+// entries each, where the calls themselves cost as much as the work.
+[[gnu::flatten]] void ConstrainedTriangulator::RemoveIntersectingEdges(const EdgeConstraint& constraint,
                                                       EdgeQueue& intersectingEdges) {
   std::vector<EdgeConstraint>& newEdges = newEdges_;
   newEdges.clear();
@@ -250,7 +252,9 @@ void ConstrainedTriangulator::RemoveIntersectingEdges(const EdgeConstraint& cons
   }
 }
 
-void ConstrainedTriangulator::RestoreConstrainedDelauneyTriangulation(
+// Flattened: the quad lookups and edge updates it calls run thousands of times on a few
+// entries each, where the calls themselves cost as much as the work.
+[[gnu::flatten]] void ConstrainedTriangulator::RestoreConstrainedDelauneyTriangulation(
     const EdgeConstraint& constraint, std::vector<EdgeConstraint>& newEdges) {
   // Rounding on nearly co-circular points could swap a pair back and forth for ever; the cap is
   // far above the handful of passes that ordinary input needs.
@@ -298,7 +302,9 @@ bool ConstrainedTriangulator::FindQuadFromSharedEdge(int t1, int t1SharedEdge, Q
   return true;
 }
 
-void ConstrainedTriangulator::SwapQuadDiagonal(const Quad& quad, EdgeQueue* edges1,
+// Flattened: the quad lookups and edge updates it calls run thousands of times on a few
+// entries each, where the calls themselves cost as much as the work.
+[[gnu::flatten]] void ConstrainedTriangulator::SwapQuadDiagonal(const Quad& quad, EdgeQueue* edges1,
                                                std::vector<EdgeConstraint>* edges2,
                                                std::vector<EdgeConstraint>* edges3) {
   int* row1 = Row(quad.t1);
