@@ -19,7 +19,6 @@ Ref<GameObject> selected;
 // Edits the fields of one component (or nested struct) in place.
 class FieldEditor final : public Visitor {
  public:
-  explicit FieldEditor(Component* owner) : owner_(owner) {}
   bool changed = false;
 
  protected:
@@ -58,9 +57,6 @@ class FieldEditor final : public Visitor {
   void OnOperation(std::string_view name, FunctionRef<void()> call) override {
     if (ImGui::SmallButton(std::string(name).c_str())) call();
   }
-
- private:
-  Component* owner_;
 };
 
 void TreeNode(GameObject& object) {
@@ -103,7 +99,7 @@ void UiOverlay::DrawInspector() {
         ImGui::PushID(component.get());
         bool enabled = component->enabled();
         if (ImGui::Checkbox("enabled", &enabled)) component->SetEnabled(enabled);
-        FieldEditor editor(component.get());
+        FieldEditor editor;
         component->Visit(editor);
         if (editor.changed) component->OnValidate();
         ImGui::PopID();
