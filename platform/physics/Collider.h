@@ -58,6 +58,7 @@ class Collider : public Component {
   Rigidbody* attached_ = nullptr;
   std::uint64_t poseVersion_ = 0;
   Vector3 scale_{1.0f};
+  Pose bodyPose_;  ///< where the object sits on its body's object, when on a child of it
   int index_ = -1;
 };
 

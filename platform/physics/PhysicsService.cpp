@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsService.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -34,6 +35,19 @@ std::uint64_t CreationOrder(const Collider& collider) {
   while (slot < components.size() && components[slot].get() != &collider) ++slot;
   const std::uint64_t within = std::min<std::uint64_t>(slot, (1u << kComponentBits) - 1);
   return (object.creationOrder() << kComponentBits) | within;
+}
+
+// Where a collider's object sits in the frame of its body's object.
+Pose PoseOnBody(const Transform& collider, const Transform& body) {
+  const Quaternion inverse = glm::inverse(body.rotation());
+  return Pose{inverse * (collider.position() - body.position()), inverse * collider.rotation()};
+}
+
+bool SamePose(const Pose& a, const Pose& b) {
+  constexpr float kPositionTolerance = 1e-5f;  // world units
+  constexpr float kRotationTolerance = 1e-6f;  // 1 - |cos(half angle)|
+  return glm::length(a.position - b.position) <= kPositionTolerance &&
+         1.0f - std::abs(glm::dot(a.rotation, b.rotation)) <= kRotationTolerance;
 }
 
 int Depth(const Transform* t) {
@@ -166,9 +180,8 @@ void PhysicsService::Register(Collider& collider) {
   def.user = &collider;
   Rigidbody* body = BodyFor(collider);
   if (body) {
-    const Transform& bt = *body->transform();
-    const Quaternion inverse = glm::inverse(bt.rotation());
-    const Pose local{inverse * (t.position() - bt.position()), inverse * t.rotation()};
+    const Pose local = PoseOnBody(t, *body->transform());
+    collider.bodyPose_ = local;
     collider.colliderId_ = world_->AddCollider(def, local, body->bodyId_);
   } else {
     collider.colliderId_ = world_->AddCollider(def, WorldPose(t));
@@ -255,8 +268,13 @@ void PhysicsService::SyncTransforms() {
     const std::uint64_t version = t.poseVersion();
     if (version == collider->poseVersion_) continue;
     collider->poseVersion_ = version;
+    // A collider on a child of its body's object moves with the body; only a change of its
+    // place on the body (or of its scale) needs a new shape. Moving the body's object by code
+    // changes every child's pose version without changing that place.
     const bool ownObject = collider->attached_ && collider->attached_->gameObject() == collider->gameObject();
-    if (t.lossyScale() != collider->scale_ || (collider->attached_ && !ownObject)) {
+    const bool movedOnBody =
+        collider->attached_ && !ownObject && !SamePose(PoseOnBody(t, *collider->attached_->transform()), collider->bodyPose_);
+    if (t.lossyScale() != collider->scale_ || movedOnBody) {
       rebuild_.push_back(collider);
     } else if (!collider->attached_) {
       world_->SetColliderPose(collider->colliderId_, WorldPose(t));

@@ -109,6 +109,36 @@ TEST_F(ColliderTest, StaticCollidersMoveWithTheirObjectAndFollowTheirBody) {
   FixedSteps(10);
   ASSERT_TRUE(Physics::Raycast(Vector3(-10, 7, 1), kRight, hit));
   EXPECT_EQ(hit.collider->gameObject(), flag);
+  // Moved on the body, and moved with the body by code.
+  flag->transform()->SetLocalPosition(Vector3(0, 3, 0));
+  cart->SetVelocity(Vector3(0.0f));
+  FixedSteps(1);
+  const float z = cart->transform()->position().z;
+  ASSERT_TRUE(Physics::Raycast(Vector3(-10, 8, z), kRight, hit));
+  EXPECT_EQ(hit.collider->gameObject(), flag) << "its new place on the body";
+  cart->transform()->SetPosition(Vector3(0, 5, 30));
+  FixedSteps(1);
+  ASSERT_TRUE(Physics::Raycast(Vector3(-10, 8, 30), kRight, hit));
+  EXPECT_EQ(hit.collider->gameObject(), flag) << "carried along when the body's object is moved";
+  EXPECT_FALSE(Physics::Raycast(Vector3(-10, 8, z), kRight, hit)) << "and gone from where it was";
+}
+
+// A body's object moved by code every step carries the colliders of its children along without
+// remaking them: a trigger there enters a zone once, not again at every step.
+TEST_F(ColliderTest, TriggerOnAChildOfABodyMovedByCodeEntersOnce) {
+  Physics::SetGravity(Vector3(0.0f));
+  GameObject* zone = StaticBox("Zone", Vector3(0, 0, 0), Vector3(10.0f));
+  auto* zoneLog = zone->AddComponent<ContactRecorder>();
+  Rigidbody* rig = DynamicBox("Rig", Vector3(-20, 0, 0));
+  rig->SetIsKinematic(true);
+  GameObject* sensor = Make("Sensor", rig->gameObject());
+  sensor->transform()->SetLocalPosition(Vector3(0, 1, 0));
+  sensor->AddComponent<SphereCollider>()->SetIsTrigger(true);
+  for (int i = 0; i < 30; ++i) {
+    rig->transform()->SetPosition(Vector3(-7.0f + 0.2f * float(i), 0, 0));
+    FixedSteps(1);
+  }
+  EXPECT_EQ(zoneLog->events, (Events{"enter Sensor"}));
 }
 
 TEST_F(ColliderTest, CapsuleFitsBoundsAlongTheLongestSideAndMeshColliderWrapsPoints) {

@@ -30,6 +30,12 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 namespace platform {
 namespace {
 
+// Moves its object by code every fixed step, as a launcher rig or a driven vehicle does.
+class Carrier : public Component {
+ public:
+  void FixedUpdate() override { transform()->SetPosition(transform()->position() + Vector3(0.02f, 0, 0)); }
+};
+
 class StepAllocations : public testing::PhysicsSceneTest {};
 
 TEST_F(StepAllocations, StepsWithMovingBodiesAllocateNothing) {
@@ -42,6 +48,13 @@ TEST_F(StepAllocations, StepsWithMovingBodiesAllocateNothing) {
   }
   GameObject* zone = StaticBox("Zone", Vector3(3, 1, 0), Vector3(2.0f));
   zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  // A kinematic body moved by code, with colliders on a child object.
+  Rigidbody* cart = DynamicBox("Cart", Vector3(-6, 0.5f, 0));
+  cart->SetIsKinematic(true);
+  cart->gameObject()->AddComponent<Carrier>();
+  GameObject* load = Make("Load", cart->gameObject());
+  load->transform()->SetLocalPosition(Vector3(0, 1, 0));
+  load->AddComponent<BoxCollider>();
   FixedSteps(5);
   const long before = gAllocations;
   FixedSteps(40);  // falling, landing, entering and leaving the trigger
