@@ -125,6 +125,7 @@ class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
     auto& self = static_cast<Dispatcher&>(base);
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!self.needsCollision(a, b)) return;  // asleep or static on both sides: points stay as they are
     const OrientedBox boxA = BoxAround(*a), boxB = BoxAround(*b);
     const btScalar gap = std::min(BreakingThreshold(boxA), BreakingThreshold(boxB));
     // Shapes whose boxes overlap are most often apart, if at all, along the line between them.
