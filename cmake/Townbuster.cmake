@@ -10,6 +10,11 @@ endfunction()
 add_library(tb_warnings INTERFACE)
 target_compile_options(tb_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wimplicit-fallthrough -Werror)
+# GCC 12 at -O3 reports -Wrestrict on plain std::string concatenation inside libstdc++ (a known
+# false positive that no code change of ours can silence); it is off for that compiler.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tb_warnings INTERFACE -Wno-restrict)
+endif()
 
 add_library(tb_sanitize INTERFACE)
 if(TB_SANITIZE)
