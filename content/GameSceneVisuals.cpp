@@ -78,6 +78,8 @@ void BuildWorld() {
 
   if (GameObject* floor = GameObject::Find("Floor")) {
     AddMesh(floor, primitives::Plane(600.0f), {0.47f, 0.66f, 0.36f, 1.0f});
+    // The ground only receives: casting, it would stretch the shadow map over all 600 m.
+    floor->GetComponent<MeshRenderer>()->castShadows = false;
     floor->transform()->SetPosition({0.0f, 115.0f, 60.0f});
   }
   // Placeholder town: blocks of houses with roofs, the level layouts replace them.

@@ -185,7 +185,7 @@ void Renderer::BeginFrame(const FrameSettings& settings, int width, int height) 
   height_ = std::max(height, 1);
   viewProjection_ = ProjectionMatrix(settings.camera, static_cast<float>(width_) / height_) *
                     ViewMatrix(settings.camera);
-  lightViewProjection_ = LightViewProjection();
+  lightViewProjection_ = LightProjection(Vector2(-settings.shadowRadius), Vector2(settings.shadowRadius)) * LightView();
   viewForward_ = settings.camera.rotation * kForward;
   opaque_.clear();
   transparent_.clear();
@@ -245,14 +245,42 @@ void Renderer::RemoveOverlay(RenderOverlay* overlay) {
   overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), overlay), overlays_.end());
 }
 
-Matrix4x4 Renderer::LightViewProjection() const {
+Matrix4x4 Renderer::LightView() const {
   const Vector3 direction = glm::normalize(settings_.light.direction);
-  const float radius = settings_.shadowRadius;
-  const Vector3 eye = settings_.shadowCenter - direction * radius * 2.0f;
+  const Vector3 eye = settings_.shadowCenter - direction * settings_.shadowRadius * 2.0f;
   const Vector3 up = std::abs(direction.y) > 0.99f ? kForward : kUp;
-  const Matrix4x4 view = glm::lookAtLH(eye, settings_.shadowCenter, up);
-  const Matrix4x4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
-  return projection * view;
+  return glm::lookAtLH(eye, settings_.shadowCenter, up);
+}
+
+Matrix4x4 Renderer::LightProjection(const Vector2& low, const Vector2& high) const {
+  return glm::orthoLH_NO(low.x, high.x, low.y, high.y, 0.0f, settings_.shadowRadius * 4.0f);
+}
+
+// Seen from the light, a shadow falls where its caster is, so receivers outside the casters'
+// outline can only be lit: the map needs to cover that outline alone (within the shadow area).
+// The depth range stays whole so that every receiver below the casters is compared.
+void Renderer::FitShadowToCasters() {
+  if (!settings_.light.shadows) return;
+  const float radius = settings_.shadowRadius;
+  const Matrix4x4 view = LightView();
+  Vector2 low(radius), high(-radius);
+  for (const MeshDraw& draw : opaque_) {
+    if (!draw.castsShadows) continue;
+    const Vector3 at(view * Vector4(Vector3(draw.sphere), 1.0f));
+    const float r = draw.sphere.w;
+    if (at.x + r < -radius || at.x - r > radius || at.y + r < -radius || at.y - r > radius ||
+        at.z + r < 0.0f || at.z - r > radius * 4.0f)
+      continue;
+    low = glm::min(low, Vector2(at) - r);
+    high = glm::max(high, Vector2(at) + r);
+  }
+  if (low.x > high.x) return;  // nothing casts: keep the whole area
+  low = glm::max(low, Vector2(-radius));
+  high = glm::min(high, Vector2(radius));
+  // Square, so texels stay square, and a little margin for the filter's reach.
+  const Vector2 center = (low + high) * 0.5f;
+  const float half = std::max(high.x - low.x, high.y - low.y) * 0.5f + 0.5f;
+  lightViewProjection_ = LightProjection(center - half, center + half) * view;
 }
 
 void Renderer::BuildBatches() {
@@ -515,6 +543,7 @@ void Renderer::RenderLines() {
 }
 
 void Renderer::EndFrame(RenderTarget& target) {
+  FitShadowToCasters();
   BuildBatches();
   const bool shadowMapCurrent = ShadowMapIsCurrent();
   UploadInstances();

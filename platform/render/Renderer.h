@@ -58,7 +58,9 @@ struct FrameSettings {
   LightView light;
   Environment environment;
   Vector3 shadowCenter{0.0f};  ///< middle of the area that receives shadows
-  float shadowRadius = 60.0f;  ///< metres around shadowCenter covered by the shadow map
+  /// Metres around shadowCenter that can receive shadows. The shadow map covers only the part
+  /// of that square (seen from the light) where casters are, so its texels are spent on them.
+  float shadowRadius = 60.0f;
 };
 
 enum class ParticleBlend { Alpha, Additive };
@@ -189,7 +191,9 @@ class Renderer {
   void RenderDecals();
   void RenderParticles();
   void RenderLines();
-  Matrix4x4 LightViewProjection() const;
+  Matrix4x4 LightView() const;
+  Matrix4x4 LightProjection(const Vector2& low, const Vector2& high) const;
+  void FitShadowToCasters();
 
   FrameSettings settings_;
   int width_ = 1;

@@ -58,7 +58,7 @@ float Shadow(float facing) {
   float bias = mix(0.0008, 0.0002, facing);
   float lit = 0.0;
   for (int i = 0; i < 4; ++i) {
-    vec2 offset = (vec2(i & 1, i >> 1) - 0.5) * uShadowTexel * 1.5;
+    vec2 offset = (vec2(i & 1, i >> 1) - 0.5) * uShadowTexel;
     lit += texture(uShadowMap, vec3(p.xy + offset, p.z - bias));
   }
   return lit * 0.25;

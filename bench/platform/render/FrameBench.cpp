@@ -44,7 +44,9 @@ std::vector<Transform*> BuildScene() {
   GameObject::Create("Sun")->AddComponent<Light>()->transform()->SetRotation(Euler({50.0f, -30.0f, 0.0f}));
   auto ground = GameObject::Create("Ground");
   ground->AddComponent<MeshFilter>()->sharedMesh = primitives::Plane(400.0f);
-  ground->AddComponent<MeshRenderer>()->SetSharedMaterial(MakeMaterial("Ground", {0.45f, 0.65f, 0.35f, 1}));
+  auto* groundRenderer = ground->AddComponent<MeshRenderer>();
+  groundRenderer->SetSharedMaterial(MakeMaterial("Ground", {0.45f, 0.65f, 0.35f, 1}));
+  groundRenderer->castShadows = false;  // as the game's ground: it only receives
   auto box = primitives::Box(Vector3(1.6f));
   const MaterialRef colours[] = {MakeMaterial("A", {0.85f, 0.55f, 0.4f, 1}),
                                  MakeMaterial("B", {0.75f, 0.75f, 0.8f, 1}),
