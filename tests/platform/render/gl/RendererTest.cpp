@@ -37,10 +37,10 @@ class RendererTest : public ::testing::Test {
   }
 
   // Renders the ground and, if asked, the box standing on it, and reads the image back.
-  std::vector<std::uint8_t> Render(bool withBox, bool shadows) {
+  std::vector<std::uint8_t> Render(bool withBox, bool shadows, bool groundCasts = true) {
     settings_.light.shadows = shadows;
     renderer_.BeginFrame(settings_, kSize, kSize);
-    renderer_.DrawMesh(cache_.Get(ground_), 0, groundMaterial_, Matrix4x4(1.0f));
+    renderer_.DrawMesh(cache_.Get(ground_), 0, groundMaterial_, Matrix4x4(1.0f), groundCasts);
     if (withBox)
       renderer_.DrawMesh(cache_.Get(box_), 0, boxMaterial_,
                          glm::translate(Matrix4x4(1.0f), Vector3(0.0f, 2.0f, 0.0f)));
@@ -76,19 +76,24 @@ TEST_F(RendererTest, SkyIsAboveTheGroundAndBrightestAtTheHorizon) {
 TEST_F(RendererTest, ABoxIsDrawnInItsColourAndCastsAShadowOnTheGround) {
   const auto ground = Render(false, true);
   const auto boxUnshadowed = Render(true, false);
-  const auto boxShadowed = Render(true, true);
-  int redPixels = 0, darkened = 0;
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      const Rgb plain = At(ground, x, y), lit = At(boxUnshadowed, x, y), shadowed = At(boxShadowed, x, y);
-      if (lit.r > lit.g + 60 && lit.r > lit.b + 60) ++redPixels;
-      // A ground pixel the box does not cover but whose light it takes away.
-      const bool sameAsGround = std::abs(lit.Sum() - plain.Sum()) < 6;
-      if (sameAsGround && shadowed.Sum() + 40 < lit.Sum()) ++darkened;
+  // With a ground that only receives, the shadow map shrinks to the box's outline: the
+  // shadow on the ground must be the same.
+  for (const bool groundCasts : {true, false}) {
+    const auto boxShadowed = Render(true, true, groundCasts);
+    int redPixels = 0, darkened = 0;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const Rgb plain = At(ground, x, y), lit = At(boxUnshadowed, x, y), shadowed = At(boxShadowed, x, y);
+        if (lit.r > lit.g + 60 && lit.r > lit.b + 60) ++redPixels;
+        // A ground pixel the box does not cover but whose light it takes away.
+        const bool sameAsGround = std::abs(lit.Sum() - plain.Sum()) < 6;
+        if (sameAsGround && shadowed.Sum() + 40 < lit.Sum()) ++darkened;
+      }
     }
+    EXPECT_GT(redPixels, 50) << groundCasts;
+    EXPECT_GT(darkened, 30) << "ground casts: " << groundCasts;
+    EXPECT_LT(darkened, 400) << "ground casts: " << groundCasts;
   }
-  EXPECT_GT(redPixels, 50);
-  EXPECT_GT(darkened, 30);
 }
 
 TEST_F(RendererTest, RepeatedMeshesShareOneInstancedCall) {
