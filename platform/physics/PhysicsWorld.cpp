@@ -19,10 +19,12 @@ namespace {
 
 enum ObjectKind : int { kColliderObject = 0, kBodyObject = 1 };
 
-// Below both of these for kSleepAfter seconds, a body (with all it touches) falls asleep.
-constexpr float kSleepSpeed = 0.1f;      // m/s
-constexpr float kSleepTurnRate = 0.15f;  // rad/s
-constexpr float kSleepAfter = 1.0f;      // s
+// A body (with all it touches) falls asleep once no point of it has moved faster than
+// kSleepSpeed for kSleepAfter seconds: its turn rate is held to kSleepSpeed over its reach, so a
+// thin limb may roll on its axis faster than a broad piece may turn, as neither visibly moves.
+constexpr float kSleepSpeed = 0.1f;         // m/s
+constexpr float kMaxSleepTurnRate = 1.0f;   // rad/s, for the smallest bodies
+constexpr float kSleepAfter = 1.0f;         // s
 
 // A pair with a point this close is touching; manifolds keep points up to Bullet's breaking
 // threshold (a few centimetres) apart, which is not yet a touch.
@@ -445,7 +447,6 @@ BodyId PhysicsWorld::AddBody(const BodyDef& def) {
   b.body->setCenterOfMassTransform(ToBt(def.pose));
   b.body->setLinearFactor(ToBt(def.linearFactor));
   b.body->setAngularFactor(ToBt(def.angularFactor));
-  b.body->setSleepingThresholds(kSleepSpeed, kSleepTurnRate);
   ApplyBodyState(b);
   AddBodyToWorld(b);
   return id;
@@ -497,6 +498,8 @@ void PhysicsWorld::ApplyBodyState(BodyRecord& b) {
     rb.activate(true);
   }
   rb.updateInertiaTensor();
+  const btScalar reach = std::max(rb.getCollisionShape()->getAngularMotionDisc(), btScalar(kSleepSpeed / kMaxSleepTurnRate));
+  rb.setSleepingThresholds(kSleepSpeed, kSleepSpeed / reach);
   rb.setDamping(DampingFor(b.drag, lastStep_), DampingFor(b.angularDrag, lastStep_));
   rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rb.setGravity(b.useGravity && !b.kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));

@@ -214,6 +214,34 @@ TEST(PhysicsWorld, RestingBodiesSleepAndSlowlySlidingOnesDoNot) {
   EXPECT_NEAR(world.BodyPose(slider).position.x, 0.9f, 0.05f);
 }
 
+// The turn rate a body may keep and still fall asleep follows its size: no point of it may move
+// faster than the sleep speed. A broad slab turning slowly is visibly moving; a pebble turning
+// faster is not.
+TEST(PhysicsWorld, TurnRateForSleepFollowsTheBodysSize) {
+  PhysicsWorld world;
+  world.SetGravity(Vector3(0.0f));
+  struct Case {
+    const char* what;
+    float size;
+    float turnRate;  // rad/s
+    bool sleeps;
+  };
+  const Case cases[] = {
+      {"a 10 m slab at 0.05 rad/s, its corners at 0.4 m/s", 10.0f, 0.05f, false},
+      {"a 20 cm pebble at 0.3 rad/s, its corners at 0.05 m/s", 0.2f, 0.3f, true},
+  };
+  for (const Case& c : cases) {
+    BodyDef def;
+    def.angularDrag = 0.0f;
+    def.pose = At(Vector3(0, 0, c.size * 3.0f));  // far from the other case's body
+    const BodyId id = world.AddBody(def);
+    world.AddCollider(Box(Vector3(c.size)), Pose{}, id);
+    world.SetAngularVelocity(id, Vector3(0, c.turnRate, 0));
+    for (int i = 0; i < 100; ++i) world.Step(kStep);
+    EXPECT_EQ(world.IsSleeping(id), c.sleeps) << c.what;
+  }
+}
+
 // Hulls are shrunk by their rounding margin, welded and kept to at most 32 points.
 TEST(PhysicsWorld, ConvexHullsKeepTheMeshSizeAndFewPoints) {
   PhysicsWorld world;

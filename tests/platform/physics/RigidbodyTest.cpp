@@ -166,5 +166,28 @@ TEST_F(RigidbodyTest, WorldAnchoredCharacterJointSwingsDownToItsLimit) {
   }
 }
 
+// The twist limits are not symmetric: with the twist axis along z, a horizontal limb drooping
+// under gravity turns the negative way about it and stops at the low limit.
+TEST_F(RigidbodyTest, WorldAnchoredCharacterJointTwistStopsAtTheLowLimit) {
+  struct Case {
+    float low, high;
+  };
+  for (const Case c : {Case{-30.0f, 70.0f}, Case{-60.0f, 10.0f}}) {
+    SCOPED_TRACE(c.low);
+    Rigidbody* arm = DynamicBox("Arm", Vector3(1, 5, 0), Vector3(1, 0.2f, 0.2f));
+    auto* joint = arm->gameObject()->AddComponent<CharacterJoint>();
+    joint->anchor = Vector3(-0.5f, 0, 0);
+    joint->axis = Vector3(0, 0, 1);
+    joint->swingAxis = Vector3(0, 1, 0);
+    joint->lowTwistLimit = c.low;
+    joint->highTwistLimit = c.high;
+    FixedSteps(150);
+    const Vector3 along = arm->transform()->TransformDirection(kRight);
+    const float droop = glm::degrees(std::asin(std::clamp(-along.y, -1.0f, 1.0f)));
+    EXPECT_NEAR(droop, -c.low, 4.0f);
+    DestroyImmediate(arm->gameObject());
+  }
+}
+
 }  // namespace
 }  // namespace platform
