@@ -221,6 +221,9 @@ int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
     Shutdown();
     return kExitStartFailure;
   }
+  // A headless run plays into SDL's dummy driver (as tests do) rather than whatever sound card
+  // the machine may or may not have; SDL_AUDIODRIVER set by the caller still wins.
+  if (options.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   std::string audioError;
   if (!presentation.audio.Open(audioError)) PrintError(program, audioError);
   Engine::AddService<AudioSystem>(presentation.audio);
