@@ -112,9 +112,12 @@ TEST(BoxSeparation, ConvexShapesNeverApartAlongAnAxisWhenBulletFindsThemWithinTh
     hullA.recalcLocalAabb();
     hullB.recalcLocalAabb();
     btSphereShape ball(0.3f);
+    btCapsuleShape capsule(0.15f, 0.6f);
+    btBoxShape box(btVector3(0.3f, 0.2f, 0.4f));
+    btCollisionShape* others[] = {&hullB, &ball, &capsule, &box};
     btCollisionObject objectA, objectB;
     objectA.setCollisionShape(&hullA);
-    objectB.setCollisionShape(i % 3 == 0 ? static_cast<btCollisionShape*>(&ball) : &hullB);
+    objectB.setCollisionShape(others[i % 4]);
     objectA.setWorldTransform(ToBt(Pose{Vector3(0.0f), Euler(Vector3(turn(random), turn(random), turn(random)))}));
     const Vector3 where(place(random), place(random), place(random));
     objectB.setWorldTransform(ToBt(Pose{where, Euler(Vector3(turn(random), turn(random), turn(random)))}));
