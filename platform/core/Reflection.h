@@ -1,8 +1,8 @@
 #pragma once
-// Reflection: every component lists its fields and operations once, in declaration order, with
-// their specification names, in a `Visit` member. The engine uses that single list to copy
-// components when it instantiates a template (remapping Refs), for the developer inspector, and
-// for calls by name (SendMessage, Invoke, UI button bindings, animation events).
+// Reflection: every component lists its fields and operations once, in declaration order, under
+// the names content and designers use for them, in a `Visit` member. The engine uses that single
+// list to copy components when it instantiates a template (remapping Refs), for the developer
+// inspector, and for calls by name (SendMessage, Invoke, UI button bindings, animation events).
 //
 //   void Visit(platform::Visitor& v) override {
 //     v.Field("RocketsLeft", RocketsLeft);
