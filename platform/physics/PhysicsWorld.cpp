@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <LinearMath/btIDebugDraw.h>
 
 #include <algorithm>
@@ -754,6 +755,36 @@ void PhysicsWorld::WakeBodiesNear(const btVector3& lo, const btVector3& hi) {
 
 // ---------------------------------------------------------------- joints
 
+namespace {
+
+// A character joint limits each axis on its own: twist in [low, high] about x, swing 1 about y,
+// swing 2 about z, the angles of the limb's frame in its parent's frame. A cone with a twist
+// range pushes a limb pressed between its swing limit and the floor back and forth each step, so
+// a ragdoll never sleeps; separate per-axis stops hold it still. The limb is the constraint's
+// first body: so ordered, the measured angles have the sign the limits are given in (a limb
+// turning the negative way about `axis` meets the low twist limit). The middle axis of the x-y-z
+// angle order cannot pass a quarter turn, so swing 1 stops short of it.
+std::unique_ptr<btTypedConstraint> MakeCharacterConstraint(btRigidBody& limb, btRigidBody& parent,
+                                                           const btTransform& limbFrame,
+                                                           const btTransform& parentFrame,
+                                                           const JointDef& def) {
+  constexpr float kMinSpan = 0.01f;                // rad; a zero range would lock the axis
+  constexpr float kMaxMiddleAngle = 0.49f * SIMD_PI;
+  const float low = std::min(def.lowTwistLimit, def.highTwistLimit) * kDeg2Rad;
+  const float high =
+      std::max(std::max(def.lowTwistLimit, def.highTwistLimit) * kDeg2Rad, low + kMinSpan);
+  const float swing1 = std::clamp(std::abs(def.swing1Limit) * kDeg2Rad, kMinSpan, kMaxMiddleAngle);
+  const float swing2 = std::clamp(std::abs(def.swing2Limit) * kDeg2Rad, kMinSpan, SIMD_PI);
+  auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(limb, parent, limbFrame, parentFrame);
+  joint->setLinearLowerLimit(btVector3(0, 0, 0));
+  joint->setLinearUpperLimit(btVector3(0, 0, 0));
+  joint->setAngularLowerLimit(btVector3(low, -swing1, -swing2));
+  joint->setAngularUpperLimit(btVector3(high, swing1, swing2));
+  return joint;
+}
+
+}  // namespace
+
 JointId PhysicsWorld::AddJoint(const JointDef& def) {
   if (!IsBody(def.body) || def.body == def.connected) return kNoId;
   const JointId id = TakeSlot(joints_, freeJoints_);
@@ -780,15 +811,7 @@ JointId PhysicsWorld::AddJoint(const JointDef& def) {
   if (def.kind == JointKind::Fixed) {
     j.constraint = std::make_unique<btFixedConstraint>(*a.body, *rbB, frameA, frameB);
   } else {
-    // The cone-twist limit is symmetric about the twist axis: turn the frame to the middle of
-    // [low, high] and use half of the range.
-    const float mid = 0.5f * (def.lowTwistLimit + def.highTwistLimit) * kDeg2Rad;
-    const float twistSpan = std::max(0.5f * std::abs(def.highTwistLimit - def.lowTwistLimit) * kDeg2Rad, 0.01f);
-    const btTransform turn(btQuaternion(btVector3(1, 0, 0), -mid));
-    auto cone = std::make_unique<btConeTwistConstraint>(*a.body, *rbB, frameA * turn, frameB);
-    cone->setLimit(std::max(std::abs(def.swing1Limit) * kDeg2Rad, 0.01f),
-                   std::max(std::abs(def.swing2Limit) * kDeg2Rad, 0.01f), twistSpan);
-    j.constraint = std::move(cone);
+    j.constraint = MakeCharacterConstraint(*a.body, *rbB, frameA, frameB, def);
   }
   a.joints.push_back(id);
   world_->addConstraint(j.constraint.get(), !def.enableCollision);
@@ -822,9 +845,7 @@ void PhysicsWorld::UpdateJointFrames(BodyId id) {
     if (j.def.kind == JointKind::Fixed) {
       static_cast<btFixedConstraint*>(j.constraint.get())->setFrames(frameA, frameB);
     } else {
-      const float mid = 0.5f * (j.def.lowTwistLimit + j.def.highTwistLimit) * kDeg2Rad;
-      const btTransform turn(btQuaternion(btVector3(1, 0, 0), -mid));
-      static_cast<btConeTwistConstraint*>(j.constraint.get())->setFrames(frameA * turn, frameB);
+      static_cast<btGeneric6DofSpring2Constraint*>(j.constraint.get())->setFrames(frameA, frameB);
     }
   }
 }
