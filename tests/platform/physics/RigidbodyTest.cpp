@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/physics/ExplosionMath.h"
 #include "platform/physics/Joint.h"
@@ -189,5 +190,31 @@ TEST_F(RigidbodyTest, WorldAnchoredCharacterJointTwistStopsAtTheLowLimit) {
   }
 }
 
+// A standing figure (a torso on two legs, each leg a thigh and a shin on character joints with
+// their default limits) knocked over comes to rest on the floor and falls asleep: limbs that end
+// pressed between a limit and the floor must not keep the whole body awake.
+TEST_F(RigidbodyTest, KnockedOverRagdollComesToRestAndSleeps) {
+  Floor();
+  Rigidbody* torso = DynamicBox("Torso", Vector3(0, 1.3f, 0), Vector3(0.4f, 0.6f, 0.25f));
+  std::vector<Rigidbody*> bodies{torso};
+  for (const float side : {-0.1f, 0.1f}) {
+    Rigidbody* parent = torso;
+    for (const float y : {0.75f, 0.25f}) {
+      Rigidbody* limb = DynamicBox("Leg", Vector3(side, y, 0), Vector3(0.12f, 0.45f, 0.12f));
+      auto* joint = limb->gameObject()->AddComponent<CharacterJoint>();
+      joint->anchor = Vector3(0, 0.25f, 0);
+      joint->connectedBody = parent;
+      bodies.push_back(limb);
+      parent = limb;
+    }
+  }
+  torso->AddForce(Vector3(3, 0, 1), ForceMode::VelocityChange);
+  const auto allAsleep = [&] {
+    return std::all_of(bodies.begin(), bodies.end(), [](Rigidbody* b) { return b->IsSleeping(); });
+  };
+  for (int i = 0; i < 500 && !allAsleep(); ++i) FixedSteps(1);
+  EXPECT_TRUE(allAsleep()) << "the ragdoll still moves after 10 s on the floor";
+  EXPECT_LT(torso->transform()->position().y, 0.5f) << "it lies on the floor";
+}
 }  // namespace
 }  // namespace platform
