@@ -227,6 +227,46 @@ Input WithDuplicates(int count, std::uint64_t seed, bool constrained) {
   return input;
 }
 
+// Spikes ten times deeper than the star's radius variation: constraints cross long runs of
+// edges, quads come up non-convex and go back to the queue, and the restore makes several passes.
+Input DeepSpikes(int count, std::uint64_t seed) {
+  Input input;
+  Generator random(seed);
+  for (int i = 0; i < count; ++i) {
+    const float theta = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(count);
+    const float radius = 1.0f + 3.0f * random.Unit();
+    AddPoint(input, radius * std::cos(theta), radius * std::sin(theta));
+  }
+  AddLoop(input, 0, count, false);
+  return input;
+}
+
+// A jagged outline whose records partly carry triangle fields, as a caller may hand them in: the
+// swaps of every constraint then also rewrite caller records.
+Input StarWithTrackedRecords(int count, std::uint64_t seed) {
+  Input input = Star(count, true, false, seed);
+  Generator random(seed + 1);
+  const int rows = 2 * count + 1;
+  for (std::size_t i = 0; i < input.constraints.size(); i += 3) {
+    EdgeConstraint& edge = input.constraints[i];
+    edge.t1 = random.Below(rows);
+    edge.t2 = random.Below(rows);
+    edge.t1Edge = 3 + random.Below(3);
+  }
+  return input;
+}
+
+// A jagged outline and hole snapped to a coarse lattice: runs of collinear and co-circular
+// points, and points that coincide.
+Input LatticeStarWithHole(int outer, int inner, std::uint64_t seed) {
+  Input input = StarWithHole(outer, inner, 0, seed);
+  for (MeshVertex& vertex : input.vertices) {
+    vertex.position.x = std::round(vertex.position.x * 24.0f) / 24.0f;
+    vertex.position.y = std::round(vertex.position.y * 24.0f) / 24.0f;
+  }
+  return input;
+}
+
 Input Tilted(Input input) {
   // The same points on a tilted plane: the projection frame is no longer the xy plane.
   const Vector3 u = glm::normalize(Vector3(1.0f, 0.2f, -0.4f));
@@ -311,6 +351,10 @@ TEST(TriangulatorEquivalenceTest, ResultsMatchThePinnedHashes) {
       {"nearly collinear run", [] { return NearlyCollinear(200, 19); }, 0xfbd2f21922cccb6full},
       {"duplicates, Delaunay", [] { return WithDuplicates(300, 20, false); }, 0xa4ad5f578e270f21ull},
       {"duplicates, constrained", [] { return WithDuplicates(300, 21, true); }, 0x1afbaf79713ecf83ull},
+      {"jagged star 6000", [] { return Star(6000, true, false, 22); }, 0x5d0182fc53b14b23ull},
+      {"deep spikes 1500", [] { return DeepSpikes(1500, 23); }, 0x542aed62e5685e58ull},
+      {"jagged star 2000, caller records with triangles", [] { return StarWithTrackedRecords(2000, 24); }, 0x8106aed2f22c6d80ull},
+      {"lattice star with a hole", [] { return LatticeStarWithHole(900, 300, 25); }, 0x04394653ca95b94dull},
   };
   for (const Case& c : cases) {
     const std::uint64_t actual = RunAndHash(c.make());
