@@ -141,15 +141,7 @@ bool ConstrainedTriangulator::FindStartingEdge(const std::vector<int>& pointTria
 
 bool ConstrainedTriangulator::CrossesConstraint(const EdgeConstraint& constraint, int from,
                                                 int to) const {
-  // An edge that shares a point with the constraint never crosses it (the shared-end test of
-  // LinesIntersect answers false for a point against itself, NaN included); the index test saves
-  // the coordinate arithmetic for the two edges of every fan triangle that touch the constraint.
-  if (from == constraint.v1 || from == constraint.v2 || to == constraint.v1 ||
-      to == constraint.v2) {
-    return false;
-  }
-  return MathUtils::LinesIntersect(Coords(constraint.v1), Coords(constraint.v2), Coords(from),
-                                   Coords(to));
+  return Crosses(&Coords(0), constraint, from, to);
 }
 
 bool ConstrainedTriangulator::EdgeConstraintIntersectsTriangle(int t,
@@ -207,48 +199,87 @@ void ConstrainedTriangulator::FindIntersectingEdges(const EdgeConstraint& constr
   platform::Log::Warning("Failed to find final triangle, exiting early.");
 }
 
+ConstrainedTriangulator::SwapView ConstrainedTriangulator::View() {
+  return SwapView{Table(), &Coords(0), vertexTriangles.data(), UsedRowCount()};
+}
+
+bool ConstrainedTriangulator::Crosses(const platform::Vector2* coords,
+                                      const EdgeConstraint& constraint, int from, int to) {
+  // An edge that shares a point with the constraint never crosses it (the shared-end test of
+  // LinesIntersect answers false for a point against itself, NaN included); the index test saves
+  // the coordinate arithmetic for the two edges of every fan triangle that touch the constraint.
+  if (from == constraint.v1 || from == constraint.v2 || to == constraint.v1 ||
+      to == constraint.v2) {
+    return false;
+  }
+  return MathUtils::LinesIntersect(coords[constraint.v1], coords[constraint.v2], coords[from],
+                                   coords[to]);
+}
+
 // Flattened: the quad lookups and edge updates it calls run thousands of times on a few
 // entries each, where the calls themselves cost as much as the work.
 [[gnu::flatten]] void ConstrainedTriangulator::RemoveIntersectingEdges(const EdgeConstraint& constraint,
                                                       EdgeQueue& intersectingEdges) {
-  std::vector<EdgeConstraint>& newEdges = newEdges_;
-  newEdges.clear();
+  newEdges_.clear();
+  // The queue never grows (each step takes one edge and puts back at most one), so a ring of
+  // the starting length holds it; its storage is kept from one constraint to the next.
+  const std::span<const EdgeConstraint> found = intersectingEdges.Items();
+  const int capacity = static_cast<int>(found.size());
+  ring_.assign(found.begin(), found.end());
+  intersectingEdges.Clear();
+  EdgeConstraint* const ring = ring_.data();
+  int head = 0;
+  int size = capacity;
+  const auto push = [&](const EdgeConstraint& edge) {
+    const int tail = head + size;
+    ring[tail >= capacity ? tail - capacity : tail] = edge;
+    ++size;
+  };
+  const SwapView view = View();
   // `counter` counts the steps since the last swap; once more steps than queued edges pass
   // without one, every queued quad is non-convex and nothing can move any more. (Counting only
   // the steps since an edge last left the queue would also give up while swaps are still making
   // progress, leaving the constraint out and letting the fill leak out of valid outlines.) The
   // queue never grows, and the step budget ends swap cycles that rounding could cause on
   // degenerate input.
-  const long long queued = intersectingEdges.Size();
+  const long long queued = capacity;
   long long budget = 8 * queued * queued + 64;
   int counter = 0;
-  while (!intersectingEdges.Empty() && --budget >= 0) {
-    const EdgeConstraint edge = intersectingEdges.Dequeue();
+  while (size > 0 && --budget >= 0) {
+    const EdgeConstraint edge = ring[head];
+    head = head + 1 == capacity ? 0 : head + 1;
+    --size;
     Quad quad;
-    if (FindQuadFromSharedEdge(edge.t1, edge.t1Edge, quad)) {
-      if (MathUtils::IsQuadConvex(Coords(quad.q4), Coords(quad.q3), Coords(quad.q1),
-                                  Coords(quad.q2))) {
-        SwapQuadDiagonal(quad, &intersectingEdges, &newEdges, constraints);
+    if (QuadAt(view.table, view.usedRows, edge.t1, edge.t1Edge, quad)) {
+      if (MathUtils::IsQuadConvex(view.coords[quad.q4], view.coords[quad.q3],
+                                  view.coords[quad.q1], view.coords[quad.q2])) {
+        SwapRows(view, quad);
+        // The queued records: from head to the end of the ring, then from its start.
+        const int firstRun = std::min(size, capacity - head);
+        ApplySwapToRecords(ring + head, static_cast<std::size_t>(firstRun), quad);
+        ApplySwapToRecords(ring, static_cast<std::size_t>(size - firstRun), quad);
+        ApplySwapToRecords(newEdges_.data(), newEdges_.size(), quad);
+        UpdateCallerEdgesAfterSwap(quad);
         const EdgeConstraint diagonal(quad.q3, quad.q4, quad.t1, quad.t2, E31);
-        if (CrossesConstraint(constraint, quad.q3, quad.q4)) {
-          intersectingEdges.Enqueue(diagonal);
+        if (Crosses(view.coords, constraint, quad.q3, quad.q4)) {
+          push(diagonal);
         } else {
-          newEdges.push_back(diagonal);
+          newEdges_.push_back(diagonal);
         }
         counter = 0;
       } else {
-        intersectingEdges.Enqueue(edge);
+        push(edge);
       }
     }
-    if (intersectingEdges.Empty()) {
+    if (size == 0) {
       break;
     }
-    if (++counter > intersectingEdges.Size()) {
+    if (++counter > size) {
       break;
     }
   }
-  if (!newEdges.empty()) {
-    RestoreConstrainedDelauneyTriangulation(constraint, newEdges);
+  if (!newEdges_.empty()) {
+    RestoreConstrainedDelauneyTriangulation(constraint, newEdges_);
   }
 }
 
@@ -256,22 +287,28 @@ void ConstrainedTriangulator::FindIntersectingEdges(const EdgeConstraint& constr
 // entries each, where the calls themselves cost as much as the work.
 [[gnu::flatten]] void ConstrainedTriangulator::RestoreConstrainedDelauneyTriangulation(
     const EdgeConstraint& constraint, std::vector<EdgeConstraint>& newEdges) {
+  const SwapView view = View();
+  EdgeConstraint* const edges = newEdges.data();
+  const std::size_t count = newEdges.size();
   // Rounding on nearly co-circular points could swap a pair back and forth for ever; the cap is
   // far above the handful of passes that ordinary input needs.
-  const int maxPasses = 4 * static_cast<int>(newEdges.size()) + 64;
+  const int maxPasses = 4 * static_cast<int>(count) + 64;
   bool swapped = true;
   for (int pass = 0; swapped && pass < maxPasses; ++pass) {
     swapped = false;
-    for (std::size_t i = 0; i < newEdges.size(); ++i) {
-      const EdgeConstraint edge = newEdges[i];
+    for (std::size_t i = 0; i < count; ++i) {
+      const EdgeConstraint edge = edges[i];
       if (edge.Equals(constraint)) {
         continue;
       }
       Quad quad;
-      if (FindQuadFromSharedEdge(edge.t1, edge.t1Edge, quad) &&
-          SwapTest(Coords(quad.q1), Coords(quad.q2), Coords(quad.q3), Coords(quad.q4))) {
-        SwapQuadDiagonal(quad, nullptr, &newEdges, constraints);
-        newEdges[i] = EdgeConstraint(quad.q3, quad.q4, quad.t1, quad.t2, E31);
+      if (QuadAt(view.table, view.usedRows, edge.t1, edge.t1Edge, quad) &&
+          SwapTest(view.coords[quad.q1], view.coords[quad.q2], view.coords[quad.q3],
+                   view.coords[quad.q4])) {
+        SwapRows(view, quad);
+        ApplySwapToRecords(edges, count, quad);
+        UpdateCallerEdgesAfterSwap(quad);
+        edges[i] = EdgeConstraint(quad.q3, quad.q4, quad.t1, quad.t2, E31);
         swapped = true;
       }
     }
@@ -284,21 +321,39 @@ bool ConstrainedTriangulator::TriangleContainsConstraint(int t,
 }
 
 bool ConstrainedTriangulator::FindQuadFromSharedEdge(int t1, int t1SharedEdge, Quad& quad) const {
-  quad = Quad{};
-  if (t1 < 0 || t1 >= UsedRowCount() || t1SharedEdge < E12 || t1SharedEdge > E31) {
+  return QuadAt(Table(), UsedRowCount(), t1, t1SharedEdge, quad);
+}
+
+bool ConstrainedTriangulator::QuadAt(const int* table, int usedRows, int t1, int t1SharedEdge,
+                                     Quad& quad) {
+  if (t1 < 0 || t1 >= usedRows || t1SharedEdge < E12 || t1SharedEdge > E31) {
+    quad = Quad{};
     return false;
   }
-  const int* row1 = Row(t1);
+  const int* row1 = table + static_cast<std::ptrdiff_t>(t1) * kRowStride;
   const int t2 = row1[t1SharedEdge];
-  int e2 = 0;
-  if (!FindSharedEdge(t2, t1, e2)) {
+  if (t2 == OUT_OF_BOUNDS) {
+    quad = Quad{};
     return false;
   }
-  const int* row2 = Row(t2);
-  quad = Quad{row2[edgeVertex2[e2]],  row2[edgeVertex1[e2]],  row2[oppositePoint[e2]],
-              row1[oppositePoint[t1SharedEdge]], t1, t2,
-              row1[previousEdge[t1SharedEdge]], row1[nextEdge[t1SharedEdge]],
-              row2[nextEdge[e2]],  row2[previousEdge[e2]]};
+  const int* row2 = table + static_cast<std::ptrdiff_t>(t2) * kRowStride;
+  // The column of t2 that faces t1 (the first one, as FindSharedEdge picks it), chosen by
+  // selects: which of the three it is is data, and a mispredicted branch per lookup costs more
+  // than the comparisons.
+  const bool at12 = row2[E12] == t1;
+  const bool at23 = row2[E23] == t1;
+  const bool at31 = row2[E31] == t1;
+  if (!(at12 | at23 | at31)) {
+    quad = Quad{};
+    return false;
+  }
+  const int k2 = at12 ? 0 : (at23 ? 1 : 2);
+  const int k1 = t1SharedEdge - E12;
+  quad = Quad{row2[kNextCorner[k2]],      row2[k2],
+              row2[kPreviousCorner[k2]],  row1[kPreviousCorner[k1]],
+              t1,                         t2,
+              row1[E12 + kPreviousCorner[k1]], row1[E12 + kNextCorner[k1]],
+              row2[E12 + kNextCorner[k2]],     row2[E12 + kPreviousCorner[k2]]};
   return true;
 }
 
@@ -307,44 +362,78 @@ bool ConstrainedTriangulator::FindQuadFromSharedEdge(int t1, int t1SharedEdge, Q
 [[gnu::flatten]] void ConstrainedTriangulator::SwapQuadDiagonal(const Quad& quad, EdgeQueue* edges1,
                                                std::vector<EdgeConstraint>* edges2,
                                                std::vector<EdgeConstraint>* edges3) {
-  int* row1 = Row(quad.t1);
-  row1[V1] = quad.q4, row1[V2] = quad.q1, row1[V3] = quad.q3;
-  row1[E12] = quad.t1L, row1[E23] = quad.t2L, row1[E31] = quad.t2;
-  int* row2 = Row(quad.t2);
-  row2[V1] = quad.q4, row2[V2] = quad.q3, row2[V3] = quad.q2;
-  row2[E12] = quad.t1, row2[E23] = quad.t2R, row2[E31] = quad.t1R;
-  UpdateAdjacency(quad.t2L, quad.t2, quad.t1);
-  UpdateAdjacency(quad.t1R, quad.t1, quad.t2);
-
+  SwapRows(View(), quad);
   const auto update = [&](std::vector<EdgeConstraint>* edges) {
     if (edges == constraints) {
-      UpdateCallerEdgesAfterSwap(quad.t1, quad.t2, quad.t1L, quad.t1R, quad.t2L, quad.t2R);
+      UpdateCallerEdgesAfterSwap(quad);
     } else if (edges != nullptr) {
-      UpdateEdgesAfterSwap(*edges, quad.t1, quad.t2, quad.t1L, quad.t1R, quad.t2L, quad.t2R);
+      ApplySwapToRecords(edges->data(), edges->size(), quad);
     }
   };
   if (edges1 != nullptr) {
-    UpdateEdgesAfterSwap(edges1->Items(), quad.t1, quad.t2, quad.t1L, quad.t1R, quad.t2L, quad.t2R);
+    const std::span<EdgeConstraint> items = edges1->Items();
+    ApplySwapToRecords(items.data(), items.size(), quad);
   }
   update(edges2);
   update(edges3);
-  vertexTriangles[quad.q1] = quad.t1;
-  vertexTriangles[quad.q2] = quad.t2;
 }
 
-void ConstrainedTriangulator::UpdateCallerEdgesAfterSwap(int t1, int t2, int t1L, int t1R,
-                                                         int t2L, int t2R) {
+void ConstrainedTriangulator::SwapRows(const SwapView& view, const Quad& quad) {
+  int* row1 = view.table + static_cast<std::ptrdiff_t>(quad.t1) * kRowStride;
+  row1[V1] = quad.q4, row1[V2] = quad.q1, row1[V3] = quad.q3;
+  row1[E12] = quad.t1L, row1[E23] = quad.t2L, row1[E31] = quad.t2;
+  int* row2 = view.table + static_cast<std::ptrdiff_t>(quad.t2) * kRowStride;
+  row2[V1] = quad.q4, row2[V2] = quad.q3, row2[V3] = quad.q2;
+  row2[E12] = quad.t1, row2[E23] = quad.t2R, row2[E31] = quad.t1R;
+  Relink(view.table, quad.t2L, quad.t2, quad.t1);
+  Relink(view.table, quad.t1R, quad.t1, quad.t2);
+  view.vertexTriangles[quad.q1] = quad.t1;
+  view.vertexTriangles[quad.q2] = quad.t2;
+}
+
+void ConstrainedTriangulator::Relink(int* table, int t, int tOld, int tNew) {
+  if (t == OUT_OF_BOUNDS) {
+    return;
+  }
+  // UpdateAdjacency with selects instead of a branch per column: the first column naming tOld
+  // gets tNew.
+  int* row = table + static_cast<std::ptrdiff_t>(t) * kRowStride;
+  const bool at12 = row[E12] == tOld;
+  const bool at23 = !at12 & (row[E23] == tOld);
+  const bool at31 = !(at12 | at23) & (row[E31] == tOld);
+  row[E12] = at12 ? tNew : row[E12];
+  row[E23] = at23 ? tNew : row[E23];
+  row[E31] = at31 ? tNew : row[E31];
+}
+
+void ConstrainedTriangulator::UpdateCallerEdgesAfterSwap(const Quad& quad) {
   // A record with t1 = t2 = -1 matches no rule (every rule names a real row on one side) and
   // never gains triangle fields, so walking only the records that had them gives the same result
   // as walking the whole list, without a pass over every constraint per swap.
+  EdgeConstraint* records = constraints->data();
   for (const int i : trackedCallerEdges_) {
-    UpdateEdgesAfterSwap({constraints->data() + i, 1}, t1, t2, t1L, t1R, t2L, t2R);
+    ApplySwapToRecords(records + i, 1, quad);
   }
 }
 
 void ConstrainedTriangulator::UpdateEdgesAfterSwap(std::span<EdgeConstraint> edges, int t1, int t2,
                                                    int t1L, int t1R, int t2L, int t2R) {
-  for (EdgeConstraint& edge : edges) {
+  Quad quad;
+  quad.t1 = t1, quad.t2 = t2, quad.t1L = t1L, quad.t1R = t1R, quad.t2L = t2L, quad.t2R = t2R;
+  ApplySwapToRecords(edges.data(), edges.size(), quad);
+}
+
+void ConstrainedTriangulator::ApplySwapToRecords(EdgeConstraint* edges, std::size_t count,
+                                                 const Quad& quad) {
+  // The first matching rule of the eight, worked out with selects for every record: about a
+  // third of the records match, at random, so a branch per record mispredicts more often than
+  // the comparisons cost.
+  //   (t1, t1R) -> (t2, t1R), E31   (t1, t1L) -> E12   (t1R, t1) -> (t1R, t2)   (t1L, t1) -
+  //   (t2, t2R) -> E23   (t2, t2L) -> (t1, t2L), E23   (t2R, t2) -   (t2L, t2) -> (t2L, t1)
+  const int t1 = quad.t1, t2 = quad.t2, t1L = quad.t1L, t1R = quad.t1R, t2L = quad.t2L,
+            t2R = quad.t2R;
+  for (std::size_t i = 0; i < count; ++i) {
+    EdgeConstraint& edge = edges[i];
     // Every rule names t1 or t2 on one side; most tracked edges lie elsewhere.
     if (edge.t1 != t1 && edge.t1 != t2 && edge.t2 != t1 && edge.t2 != t2) {
       continue;

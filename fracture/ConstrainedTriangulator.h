@@ -73,6 +73,9 @@ class ConstrainedTriangulator : public Triangulator {
   static constexpr int oppositePoint[kColumns] = {0, 0, 0, V3, V1, V2};
   static constexpr int nextEdge[kColumns] = {0, 0, 0, E23, E31, E12};
   static constexpr int previousEdge[kColumns] = {0, 0, 0, E31, E12, E23};
+  /// Per corner column (V1..V3): the following and the preceding corner column.
+  static constexpr int kNextCorner[3] = {V2, V3, V1};
+  static constexpr int kPreviousCorner[3] = {V3, V1, V2};
 
   void ApplyConstraints();
   /// Fills `intersectingEdges` with the triangle edges the constraint crosses, from v1 to v2.
@@ -109,7 +112,28 @@ class ConstrainedTriangulator : public Triangulator {
   bool IsConstraintEdge(int from, int to) const;
   void BuildConstraintIndex();
   /// Updates the caller's records that carry triangle fields (the only ones a swap can change).
-  void UpdateCallerEdgesAfterSwap(int t1, int t2, int t1L, int t1R, int t2L, int t2R);
+  void UpdateCallerEdgesAfterSwap(const Quad& quad);
+  /// UpdateEdgesAfterSwap for `count` records from `edges` on, with the swapped quad's rows.
+  static void ApplySwapToRecords(EdgeConstraint* edges, std::size_t count, const Quad& quad);
+  /// Raw views of the tables for the swap loops, held in locals: a store into the int table could
+  /// otherwise alias any int member and force the compiler to reload them after every write.
+  struct SwapView {
+    int* table;
+    const platform::Vector2* coords;
+    int* vertexTriangles;
+    int usedRows;
+  };
+  SwapView View();
+  /// FindQuadFromSharedEdge on a raw table of `usedRows` rows.
+  static bool QuadAt(const int* table, int usedRows, int t1, int t1SharedEdge, Quad& quad);
+  /// The table part of SwapQuadDiagonal: the two rows, their outer neighbours and the
+  /// point-to-triangle entries.
+  static void SwapRows(const SwapView& view, const Quad& quad);
+  /// UpdateAdjacency (the first column of t naming tOld gets tNew; nothing when t is -1).
+  static void Relink(int* table, int t, int tOld, int tNew);
+  /// CrossesConstraint on raw coordinates.
+  static bool Crosses(const platform::Vector2* coords, const EdgeConstraint& constraint, int from,
+                      int to);
 
   std::vector<EdgeConstraint>* constraints;  ///< the caller's list, held by reference
   std::vector<int> vertexTriangles;          ///< per point, the row of one triangle containing it
@@ -120,6 +144,7 @@ class ConstrainedTriangulator : public Triangulator {
 
   EdgeQueue intersectingEdges_;
   std::vector<EdgeConstraint> newEdges_;
+  std::vector<EdgeConstraint> ring_;  ///< the queue of RemoveIntersectingEdges, as a ring
   std::vector<int> trackedCallerEdges_;  ///< indices of caller records with triangle fields set
   std::vector<int> constraintStart_;     ///< per point: first entry of its ends in constraintEnd_
   std::vector<int> constraintEnd_;       ///< ends of the directed constraints, grouped by start
