@@ -337,17 +337,12 @@ bool ConstrainedTriangulator::QuadAt(const int* table, int usedRows, int t1, int
     return false;
   }
   const int* row2 = table + static_cast<std::ptrdiff_t>(t2) * kRowStride;
-  // The column of t2 that faces t1 (the first one, as FindSharedEdge picks it), chosen by
-  // selects: which of the three it is is data, and a mispredicted branch per lookup costs more
-  // than the comparisons.
-  const bool at12 = row2[E12] == t1;
-  const bool at23 = row2[E23] == t1;
-  const bool at31 = row2[E31] == t1;
-  if (!(at12 | at23 | at31)) {
+  // The column of t2 that faces t1 (the first one, as FindSharedEdge picks it).
+  const int k2 = row2[E12] == t1 ? 0 : row2[E23] == t1 ? 1 : row2[E31] == t1 ? 2 : -1;
+  if (k2 < 0) {
     quad = Quad{};
     return false;
   }
-  const int k2 = at12 ? 0 : (at23 ? 1 : 2);
   const int k1 = t1SharedEdge - E12;
   quad = Quad{row2[kNextCorner[k2]],      row2[k2],
               row2[kPreviousCorner[k2]],  row1[kPreviousCorner[k1]],
@@ -396,7 +391,7 @@ void ConstrainedTriangulator::Relink(int* table, int t, int tOld, int tNew) {
     return;
   }
   // UpdateAdjacency with selects instead of a branch per column: the first column naming tOld
-  // gets tNew.
+  // gets tNew. (Nothing waits for these stores, while a mispredicted branch stalls the loop.)
   int* row = table + static_cast<std::ptrdiff_t>(t) * kRowStride;
   const bool at12 = row[E12] == tOld;
   const bool at23 = !at12 & (row[E23] == tOld);
@@ -425,16 +420,11 @@ void ConstrainedTriangulator::UpdateEdgesAfterSwap(std::span<EdgeConstraint> edg
 
 void ConstrainedTriangulator::ApplySwapToRecords(EdgeConstraint* edges, std::size_t count,
                                                  const Quad& quad) {
-  // The first matching rule of the eight, worked out with selects for every record: about a
-  // third of the records match, at random, so a branch per record mispredicts more often than
-  // the comparisons cost.
-  //   (t1, t1R) -> (t2, t1R), E31   (t1, t1L) -> E12   (t1R, t1) -> (t1R, t2)   (t1L, t1) -
-  //   (t2, t2R) -> E23   (t2, t2L) -> (t1, t2L), E23   (t2R, t2) -   (t2L, t2) -> (t2L, t1)
+  // The first matching rule applies (in this order; records naming neither t1 nor t2 match none).
   const int t1 = quad.t1, t2 = quad.t2, t1L = quad.t1L, t1R = quad.t1R, t2L = quad.t2L,
             t2R = quad.t2R;
   for (std::size_t i = 0; i < count; ++i) {
     EdgeConstraint& edge = edges[i];
-    // Every rule names t1 or t2 on one side; most tracked edges lie elsewhere.
     if (edge.t1 != t1 && edge.t1 != t2 && edge.t2 != t1 && edge.t2 != t2) {
       continue;
     }
