@@ -164,5 +164,19 @@ TEST_F(ColliderTest, CapsuleFitsBoundsAlongTheLongestSideAndMeshColliderWrapsPoi
   EXPECT_NEAR(r.max().y, 2.0f, 0.1f);
 }
 
+TEST_F(ColliderTest, TurnedHullBoundsHugItsPointsNotItsTurnedLocalBox) {
+  GameObject* gem = Make("Gem");
+  gem->transform()->SetEulerAngles(Vector3(0, 0, 45));
+  auto* mesh = gem->AddComponent<MeshCollider>();
+  const Vector3 diamond[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  mesh->SetPoints(diamond);
+  // Turned 45 degrees, the diamond's corners reach 0.707 along x and y; its local box turned the
+  // same way would reach 1.414.
+  const Bounds b = mesh->bounds();
+  EXPECT_NEAR(b.size().x, 1.414f, 0.1f);
+  EXPECT_NEAR(b.size().y, 1.414f, 0.1f);
+  EXPECT_NEAR(b.size().z, 2.0f, 0.1f);
+}
+
 }  // namespace
 }  // namespace platform
