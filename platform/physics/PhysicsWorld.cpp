@@ -13,6 +13,8 @@
 
 #include "platform/physics/BoxSeparation.h"
 #include "platform/physics/ExplosionMath.h"
+#include "platform/physics/HullContact.h"
+#include "platform/physics/RowSolver.h"
 
 namespace platform {
 
@@ -131,6 +133,12 @@ class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
     if (!self.needsCollision(a, b)) return;  // asleep or static on both sides: points stay as they are
     const OrientedBox boxA = BoxAround(*a), boxB = BoxAround(*b);
     const btScalar gap = std::min(BreakingThreshold(boxA), BreakingThreshold(boxB));
+    // The broadphase keeps pairs until its widened boxes part, so many pairs it hands over are
+    // already apart by their objects' own boxes.
+    if (ProxiesApart(*pair.m_pProxy0, *pair.m_pProxy1) > gap) {
+      if (pair.m_algorithm) self.DropPoints(*pair.m_algorithm);
+      return;
+    }
     // Shapes whose boxes overlap are most often apart, if at all, along the line between them.
     if (BoxesApart(boxA, boxB, gap) || ConvexApartAlong(*a, *b, boxB.frame(boxB.center) - boxA.frame(boxA.center), gap)) {
       if (pair.m_algorithm) self.DropPoints(*pair.m_algorithm);
@@ -139,18 +147,32 @@ class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
     defaultNearCallback(pair, base, info);
   }
 
+  // The widest gap between the two proxies' boxes along a world axis (negative when they overlap).
+  static btScalar ProxiesApart(const btBroadphaseProxy& p, const btBroadphaseProxy& q) {
+    btScalar widest = q.m_aabbMin.x() - p.m_aabbMax.x();
+    for (int axis = 0; axis < 3; ++axis) {
+      widest = std::max({widest, q.m_aabbMin[axis] - p.m_aabbMax[axis], p.m_aabbMin[axis] - q.m_aabbMax[axis]});
+    }
+    return widest;
+  }
+
   // The breaking threshold Bullet gives a shape's manifolds: a share of the radius the shape
   // sweeps about its origin, taken here from the same local bounds Bullet derives it from.
   static btScalar BreakingThreshold(const OrientedBox& box) {
     return (box.half.length() + box.center.length()) * gContactBreakingThreshold;
   }
 
+  // Dropped points cannot be carried over should the pair come back to where it was.
   void DropPoints(btCollisionAlgorithm& algorithm) {
     manifolds_.resizeNoInitialize(0);
     algorithm.getAllContactManifolds(manifolds_);
+    bool dropped = false;
     for (int i = 0; i < manifolds_.size(); ++i) {
-      if (manifolds_[i]->getNumContacts() > 0) manifolds_[i]->clearManifold();
+      if (manifolds_[i]->getNumContacts() == 0) continue;
+      manifolds_[i]->clearManifold();
+      dropped = true;
     }
+    if (dropped) RestingPairCache::Forget(algorithm);
   }
 
   btManifoldArray manifolds_;
@@ -175,9 +197,10 @@ class PhysicsWorld::LineCollector : public btIDebugDraw {
 PhysicsWorld::PhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<Dispatcher>(configuration_.get())),
-      restingPairs_(std::make_unique<RestingPairCache>(*dispatcher_, *configuration_)),
+      hullContacts_(std::make_unique<HullContactAlgorithm::CreateFunc>()),
+      restingPairs_(std::make_unique<RestingPairCache>(*dispatcher_, *configuration_, hullContacts_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      solver_(std::make_unique<RowSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                         solver_.get(), configuration_.get())),
       querySphere_(std::make_unique<btSphereShape>(1.0f)),

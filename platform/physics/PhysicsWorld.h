@@ -233,6 +233,7 @@ class PhysicsWorld {
 
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<Dispatcher> dispatcher_;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> hullContacts_;
   std::unique_ptr<RestingPairCache> restingPairs_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;

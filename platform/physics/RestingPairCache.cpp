@@ -1,5 +1,7 @@
 #include "platform/physics/RestingPairCache.h"
 
+#include "platform/physics/HullContact.h"
+
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <LinearMath/btPoolAllocator.h>
@@ -85,6 +87,8 @@ class RestingPairCache::CreateFunc::Algorithm : public btCollisionAlgorithm {
 
   void getAllContactManifolds(btManifoldArray& manifolds) override { inner_->getAllContactManifolds(manifolds); }
 
+  void Forget() { primed_ = false; }
+
  private:
   // How far any point of the second shape has moved in the first shape's space since the last
   // exact test: the shift of its origin plus the arc its farthest point swept.
@@ -131,14 +135,21 @@ btCollisionAlgorithm* RestingPairCache::CreateFunc::CreateCollisionAlgorithm(
   return new (memory) Algorithm(info, inner, counts_);
 }
 
-RestingPairCache::RestingPairCache(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration) {
+RestingPairCache::RestingPairCache(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration,
+                                   btCollisionAlgorithmCreateFunc* hullPairs) {
   // Algorithms come from the configuration's pool, whose slots must hold the wrapper too.
   const btPoolAllocator* pool = configuration.getCollisionAlgorithmPool();
-  if (pool && pool->getElementSize() < int(sizeof(CreateFunc::Algorithm))) return;
+  const bool wrap = !pool || pool->getElementSize() >= int(sizeof(CreateFunc::Algorithm));
   for (const int first : kConvexTypes) {
     for (const int second : kConvexTypes) {
-      btCollisionAlgorithmCreateFunc* inner = configuration.getCollisionAlgorithmCreateFunc(first, second);
+      btCollisionAlgorithmCreateFunc* inner = hullPairs && HullContactAlgorithm::Handles(first, second)
+                                                  ? hullPairs
+                                                  : configuration.getCollisionAlgorithmCreateFunc(first, second);
       if (!inner) continue;
+      if (!wrap) {
+        dispatcher.registerCollisionCreateFunc(first, second, inner);
+        continue;
+      }
       createFuncs_.push_back(std::make_unique<CreateFunc>(*inner, counts_));
       dispatcher.registerCollisionCreateFunc(first, second, createFuncs_.back().get());
     }
@@ -146,6 +157,10 @@ RestingPairCache::RestingPairCache(btCollisionDispatcher& dispatcher, btCollisio
 }
 
 RestingPairCache::~RestingPairCache() = default;
+
+void RestingPairCache::Forget(btCollisionAlgorithm& algorithm) {
+  if (auto* wrapper = dynamic_cast<CreateFunc::Algorithm*>(&algorithm)) wrapper->Forget();
+}
 
 RestingPairCache::Counts RestingPairCache::TakeCounts() {
   const Counts counts = counts_;

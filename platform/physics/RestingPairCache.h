@@ -20,9 +20,11 @@ namespace platform {
 
 class RestingPairCache {
  public:
-  /// Wraps the contact algorithms `dispatcher` uses between convex shapes. Both must outlive
-  /// this cache's algorithms (every pair of the dispatcher's world).
-  RestingPairCache(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration);
+  /// Wraps the contact algorithms `dispatcher` uses between convex shapes: the configuration's,
+  /// or `hullPairs` for the pairs it handles (a hull against a hull or a box) when given. All
+  /// must outlive this cache's algorithms (every pair of the dispatcher's world).
+  RestingPairCache(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration,
+                   btCollisionAlgorithmCreateFunc* hullPairs = nullptr);
   ~RestingPairCache();
   RestingPairCache(const RestingPairCache&) = delete;
   RestingPairCache& operator=(const RestingPairCache&) = delete;
@@ -33,6 +35,10 @@ class RestingPairCache {
     long exact = 0;
   };
   Counts TakeCounts();
+
+  /// Makes the next test of the pair exact, after its points were dropped elsewhere. Does
+  /// nothing for algorithms this cache did not make.
+  static void Forget(btCollisionAlgorithm& algorithm);
 
   /// How far, as a share of the pair's contact-keeping distance, the shapes may drift against
   /// each other before the exact test runs again.

@@ -192,6 +192,36 @@ TEST(PhysicsWorld, PairsAtRestReuseTheirContactsWithoutSinkingOrSlippingThrough)
   EXPECT_NEAR(world.BodyPose(crate).position.y, 0.5f, 0.01f) << "still on the floor";
 }
 
+// A resting pair that was pulled apart, and so lost its points, is tested afresh when it comes
+// back to where it rested, instead of carrying over the points it no longer has.
+TEST(PhysicsWorld, PairBackWhereItRestedTouchesAgainAtOnce) {
+  PhysicsWorld world;
+  world.AddCollider(Box(Vector3(20, 1, 20)), At(Vector3(0, -0.5f, 0)));
+  BodyDef def;
+  def.pose = At(Vector3(0, 0.5f, 0));
+  const BodyId crate = world.AddBody(def);
+  world.AddCollider(Hull(BoxCorners(Vector3(0.5f))), Pose{}, crate);
+  for (int i = 0; i < 30; ++i) world.Step(kStep);
+  const Pose rest = world.BodyPose(crate);
+  ASSERT_NEAR(rest.position.y, 0.5f, 0.005f);
+
+  // Lifted clear of the floor, but not so far that the broadphase lets go of the pair.
+  world.SetBodyPose(crate, At(rest.position + Vector3(0, 0.06f, 0)));
+  world.SetVelocity(crate, Vector3(0.0f));
+  world.Step(kStep);
+  ASSERT_EQ(CountEvents(world, ContactPhase::Exit, false), 1);
+  world.SetBodyPose(crate, rest);
+  world.SetVelocity(crate, Vector3(0.0f));
+  world.Step(kStep);
+  EXPECT_EQ(CountEvents(world, ContactPhase::Enter, false), 1);
+  float lowest = rest.position.y;
+  for (int i = 0; i < 5; ++i) {
+    world.Step(kStep);
+    lowest = std::min(lowest, world.BodyPose(crate).position.y);
+  }
+  EXPECT_GT(lowest, rest.position.y - 0.002f) << "it did not sink into the floor";
+}
+
 // Bodies fall asleep soon after they come to rest, but not while they still slide slowly.
 TEST(PhysicsWorld, RestingBodiesSleepAndSlowlySlidingOnesDoNot) {
   PhysicsWorld world;

@@ -1,0 +1,44 @@
+#pragma once
+// Contact points between a convex hull and another hull or a box.
+//
+// Rubble is hulls resting on hulls and on boxes, and the pair test between them runs on every
+// touching pair of a collapsing building each step. This one finds the closest points of the
+// two shapes' cores with a distance walk, and only when the cores overlap measures the
+// penetration of the shapes with their margins; the point it finds joins the pair's persistent
+// manifold, which keeps up to four of them from step to step, as the usual convex test does.
+
+#include <btBulletDynamicsCommon.h>
+
+namespace platform {
+
+class HullContactAlgorithm : public btCollisionAlgorithm {
+ public:
+  explicit HullContactAlgorithm(const btCollisionAlgorithmConstructionInfo& info);
+  ~HullContactAlgorithm() override;
+  HullContactAlgorithm(const HullContactAlgorithm&) = delete;
+  HullContactAlgorithm& operator=(const HullContactAlgorithm&) = delete;
+
+  void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                        const btDispatcherInfo& dispatchInfo, btManifoldResult* result) override;
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1;  // no swept tests: bodies are stepped without continuous collision
+  }
+  void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+  struct CreateFunc : btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override;
+  };
+
+  /// The shape pairs this algorithm is meant for: a hull against a hull or a box.
+  static bool Handles(int shapeType0, int shapeType1);
+
+ private:
+  btPersistentManifold* manifold_ = nullptr;
+  // The last separating direction, in the first shape's space: where the next walk starts.
+  float guess_[3] = {1, 0, 0};
+};
+
+}  // namespace platform
