@@ -125,7 +125,9 @@ void BuildScene(PhysicsWorld& world) {
     const Vector3 where(x * 1.1f - 5.0f, 0.6f + y * 1.1f, z * 1.1f - 5.0f);
     BodyDef body;
     body.mass = 40.0f;
-    body.pose = At(Vector3(0.0f), Euler(Vector3(angle(random), angle(random), angle(random)) * 10.0f));
+    // Tilted a little about the piece's own middle, so that no piece starts inside another.
+    const Quaternion tilt = Euler(Vector3(angle(random), angle(random), angle(random)) * 10.0f);
+    body.pose = At(where - tilt * where, tilt);
     const BodyId id = world.AddBody(body);
     world.AddCollider(Piece(random, where, order++), Pose{}, id);
   }
