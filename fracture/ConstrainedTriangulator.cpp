@@ -199,10 +199,6 @@ void ConstrainedTriangulator::FindIntersectingEdges(const EdgeConstraint& constr
   platform::Log::Warning("Failed to find final triangle, exiting early.");
 }
 
-ConstrainedTriangulator::SwapView ConstrainedTriangulator::View() {
-  return SwapView{Table(), &Coords(0), vertexTriangles.data(), UsedRowCount()};
-}
-
 bool ConstrainedTriangulator::Crosses(const platform::Vector2* coords,
                                       const EdgeConstraint& constraint, int from, int to) {
   // An edge that shares a point with the constraint never crosses it (the shared-end test of
@@ -235,7 +231,54 @@ bool ConstrainedTriangulator::Crosses(const platform::Vector2* coords,
     ring[tail >= capacity ? tail - capacity : tail] = edge;
     ++size;
   };
-  const SwapView view = View();
+  // Everything the loop reads, in locals: the table, the records and the point-to-triangle
+  // table are all ints, so a store to one could otherwise stand for a store to any int member
+  // and force the compiler to reload them.
+  int* __restrict const table = Table();
+  const platform::Vector2* __restrict const coords = &Coords(0);
+  int* __restrict const pointTriangles = vertexTriangles.data();
+  const int usedRows = UsedRowCount();
+  const bool callerRecords = !trackedCallerEdges_.empty();
+  const int v1 = constraint.v1;
+  const int v2 = constraint.v2;
+  const platform::Vector2 from = coords[v1];
+  const platform::Vector2 to = coords[v2];
+  EdgeConstraint* newData = newEdges_.data();
+  std::size_t newCount = 0;
+  // One step on a dequeued edge: drop it when it has no quad, put it back when the quad is not
+  // convex, else swap the diagonal.
+  const auto step = [&](const EdgeConstraint& edge) {
+    QuadCorners corners;
+    if (!FindCorners(table, usedRows, edge.t1, edge.t1Edge, corners)) {
+      return false;
+    }
+    const int q1 = corners.q1, q2 = corners.q2, q3 = corners.q3, q4 = corners.q4;
+    if (!MathUtils::IsQuadConvex(coords[q4], coords[q3], coords[q1], coords[q2])) {
+      push(edge);
+      return false;
+    }
+    const Quad quad = SwapCorners(table, pointTriangles, corners);
+    const int t1 = quad.t1, t2 = quad.t2;
+    // The queued records: from head to the end of the ring, then from its start.
+    const int firstRun = std::min(size, capacity - head);
+    ApplySwapToRecords(ring + head, static_cast<std::size_t>(firstRun), quad);
+    ApplySwapToRecords(ring, static_cast<std::size_t>(size - firstRun), quad);
+    ApplySwapToRecords(newData, newCount, quad);
+    if (callerRecords) {
+      UpdateCallerEdgesAfterSwap(quad);
+    }
+    const EdgeConstraint diagonal(q3, q4, t1, t2, E31);
+    // CrossesConstraint(constraint, q3, q4).
+    if (q3 != v1 && q3 != v2 && q4 != v1 && q4 != v2 &&
+        MathUtils::LinesIntersect(from, to, coords[q3], coords[q4])) {
+      push(diagonal);
+    } else {
+      newEdges_.push_back(diagonal);
+      newData = newEdges_.data();
+      ++newCount;
+    }
+    return true;
+  };
   // `counter` counts the steps since the last swap; once more steps than queued edges pass
   // without one, every queued quad is non-convex and nothing can move any more. (Counting only
   // the steps since an edge last left the queue would also give up while swaps are still making
@@ -249,27 +292,8 @@ bool ConstrainedTriangulator::Crosses(const platform::Vector2* coords,
     const EdgeConstraint edge = ring[head];
     head = head + 1 == capacity ? 0 : head + 1;
     --size;
-    Quad quad;
-    if (QuadAt(view.table, view.usedRows, edge.t1, edge.t1Edge, quad)) {
-      if (MathUtils::IsQuadConvex(view.coords[quad.q4], view.coords[quad.q3],
-                                  view.coords[quad.q1], view.coords[quad.q2])) {
-        SwapRows(view, quad);
-        // The queued records: from head to the end of the ring, then from its start.
-        const int firstRun = std::min(size, capacity - head);
-        ApplySwapToRecords(ring + head, static_cast<std::size_t>(firstRun), quad);
-        ApplySwapToRecords(ring, static_cast<std::size_t>(size - firstRun), quad);
-        ApplySwapToRecords(newEdges_.data(), newEdges_.size(), quad);
-        UpdateCallerEdgesAfterSwap(quad);
-        const EdgeConstraint diagonal(quad.q3, quad.q4, quad.t1, quad.t2, E31);
-        if (Crosses(view.coords, constraint, quad.q3, quad.q4)) {
-          push(diagonal);
-        } else {
-          newEdges_.push_back(diagonal);
-        }
-        counter = 0;
-      } else {
-        push(edge);
-      }
+    if (step(edge)) {
+      counter = 0;
     }
     if (size == 0) {
       break;
@@ -287,9 +311,29 @@ bool ConstrainedTriangulator::Crosses(const platform::Vector2* coords,
 // entries each, where the calls themselves cost as much as the work.
 [[gnu::flatten]] void ConstrainedTriangulator::RestoreConstrainedDelauneyTriangulation(
     const EdgeConstraint& constraint, std::vector<EdgeConstraint>& newEdges) {
-  const SwapView view = View();
-  EdgeConstraint* const edges = newEdges.data();
+  // The tables in locals, as in RemoveIntersectingEdges.
+  int* __restrict const table = Table();
+  const platform::Vector2* __restrict const coords = &Coords(0);
+  int* __restrict const pointTriangles = vertexTriangles.data();
+  const int usedRows = UsedRowCount();
+  const bool callerRecords = !trackedCallerEdges_.empty();
+  EdgeConstraint* __restrict const edges = newEdges.data();
   const std::size_t count = newEdges.size();
+  // Swaps the edge's diagonal when its quad fails the Delaunay test.
+  const auto step = [&](EdgeConstraint& edge) {
+    QuadCorners corners;
+    if (!FindCorners(table, usedRows, edge.t1, edge.t1Edge, corners) ||
+        !SwapTest(coords[corners.q1], coords[corners.q2], coords[corners.q3], coords[corners.q4])) {
+      return false;
+    }
+    const Quad quad = SwapCorners(table, pointTriangles, corners);
+    ApplySwapToRecords(edges, count, quad);
+    if (callerRecords) {
+      UpdateCallerEdgesAfterSwap(quad);
+    }
+    edge = EdgeConstraint(quad.q3, quad.q4, quad.t1, quad.t2, E31);
+    return true;
+  };
   // Rounding on nearly co-circular points could swap a pair back and forth for ever; the cap is
   // far above the handful of passes that ordinary input needs.
   const int maxPasses = 4 * static_cast<int>(count) + 64;
@@ -297,18 +341,7 @@ bool ConstrainedTriangulator::Crosses(const platform::Vector2* coords,
   for (int pass = 0; swapped && pass < maxPasses; ++pass) {
     swapped = false;
     for (std::size_t i = 0; i < count; ++i) {
-      const EdgeConstraint edge = edges[i];
-      if (edge.Equals(constraint)) {
-        continue;
-      }
-      Quad quad;
-      if (QuadAt(view.table, view.usedRows, edge.t1, edge.t1Edge, quad) &&
-          SwapTest(view.coords[quad.q1], view.coords[quad.q2], view.coords[quad.q3],
-                   view.coords[quad.q4])) {
-        SwapRows(view, quad);
-        ApplySwapToRecords(edges, count, quad);
-        UpdateCallerEdgesAfterSwap(quad);
-        edges[i] = EdgeConstraint(quad.q3, quad.q4, quad.t1, quad.t2, E31);
+      if (!edges[i].Equals(constraint) && step(edges[i])) {
         swapped = true;
       }
     }
@@ -326,30 +359,49 @@ bool ConstrainedTriangulator::FindQuadFromSharedEdge(int t1, int t1SharedEdge, Q
 
 bool ConstrainedTriangulator::QuadAt(const int* table, int usedRows, int t1, int t1SharedEdge,
                                      Quad& quad) {
-  if (t1 < 0 || t1 >= usedRows || t1SharedEdge < E12 || t1SharedEdge > E31) {
+  QuadCorners corners;
+  if (!FindCorners(table, usedRows, t1, t1SharedEdge, corners)) {
     quad = Quad{};
+    return false;
+  }
+  quad = WholeQuad(corners);
+  return true;
+}
+
+bool ConstrainedTriangulator::FindCorners(const int* table, int usedRows, int t1,
+                                          int t1SharedEdge, QuadCorners& corners) {
+  if (t1 < 0 || t1 >= usedRows || t1SharedEdge < E12 || t1SharedEdge > E31) {
     return false;
   }
   const int* row1 = table + static_cast<std::ptrdiff_t>(t1) * kRowStride;
   const int t2 = row1[t1SharedEdge];
   if (t2 == OUT_OF_BOUNDS) {
-    quad = Quad{};
     return false;
   }
   const int* row2 = table + static_cast<std::ptrdiff_t>(t2) * kRowStride;
   // The column of t2 that faces t1 (the first one, as FindSharedEdge picks it).
   const int k2 = row2[E12] == t1 ? 0 : row2[E23] == t1 ? 1 : row2[E31] == t1 ? 2 : -1;
   if (k2 < 0) {
-    quad = Quad{};
     return false;
   }
   const int k1 = t1SharedEdge - E12;
-  quad = Quad{row2[kNextCorner[k2]],      row2[k2],
-              row2[kPreviousCorner[k2]],  row1[kPreviousCorner[k1]],
-              t1,                         t2,
-              row1[E12 + kPreviousCorner[k1]], row1[E12 + kNextCorner[k1]],
-              row2[E12 + kNextCorner[k2]],     row2[E12 + kPreviousCorner[k2]]};
+  corners = QuadCorners{row1, row2, t1, t2, k1, k2, row2[kNextCorner[k2]], row2[k2],
+                        row2[kPreviousCorner[k2]], row1[kPreviousCorner[k1]]};
   return true;
+}
+
+ConstrainedTriangulator::Quad ConstrainedTriangulator::WholeQuad(const QuadCorners& c) {
+  return Quad{c.q1, c.q2, c.q3, c.q4, c.t1, c.t2,
+              c.row1[E12 + kPreviousCorner[c.k1]], c.row1[E12 + kNextCorner[c.k1]],
+              c.row2[E12 + kNextCorner[c.k2]],     c.row2[E12 + kPreviousCorner[c.k2]]};
+}
+
+ConstrainedTriangulator::Quad ConstrainedTriangulator::SwapCorners(int* table,
+                                                                  int* pointTriangles,
+                                                                  const QuadCorners& corners) {
+  const Quad quad = WholeQuad(corners);
+  SwapRows(table, pointTriangles, quad);
+  return quad;
 }
 
 // Flattened: the quad lookups and edge updates it calls run thousands of times on a few
@@ -357,7 +409,7 @@ bool ConstrainedTriangulator::QuadAt(const int* table, int usedRows, int t1, int
 [[gnu::flatten]] void ConstrainedTriangulator::SwapQuadDiagonal(const Quad& quad, EdgeQueue* edges1,
                                                std::vector<EdgeConstraint>* edges2,
                                                std::vector<EdgeConstraint>* edges3) {
-  SwapRows(View(), quad);
+  SwapRows(Table(), vertexTriangles.data(), quad);
   const auto update = [&](std::vector<EdgeConstraint>* edges) {
     if (edges == constraints) {
       UpdateCallerEdgesAfterSwap(quad);
@@ -373,17 +425,17 @@ bool ConstrainedTriangulator::QuadAt(const int* table, int usedRows, int t1, int
   update(edges3);
 }
 
-void ConstrainedTriangulator::SwapRows(const SwapView& view, const Quad& quad) {
-  int* row1 = view.table + static_cast<std::ptrdiff_t>(quad.t1) * kRowStride;
+void ConstrainedTriangulator::SwapRows(int* table, int* pointTriangles, const Quad& quad) {
+  int* row1 = table + static_cast<std::ptrdiff_t>(quad.t1) * kRowStride;
   row1[V1] = quad.q4, row1[V2] = quad.q1, row1[V3] = quad.q3;
   row1[E12] = quad.t1L, row1[E23] = quad.t2L, row1[E31] = quad.t2;
-  int* row2 = view.table + static_cast<std::ptrdiff_t>(quad.t2) * kRowStride;
+  int* row2 = table + static_cast<std::ptrdiff_t>(quad.t2) * kRowStride;
   row2[V1] = quad.q4, row2[V2] = quad.q3, row2[V3] = quad.q2;
   row2[E12] = quad.t1, row2[E23] = quad.t2R, row2[E31] = quad.t1R;
-  Relink(view.table, quad.t2L, quad.t2, quad.t1);
-  Relink(view.table, quad.t1R, quad.t1, quad.t2);
-  view.vertexTriangles[quad.q1] = quad.t1;
-  view.vertexTriangles[quad.q2] = quad.t2;
+  Relink(table, quad.t2L, quad.t2, quad.t1);
+  Relink(table, quad.t1R, quad.t1, quad.t2);
+  pointTriangles[quad.q1] = quad.t1;
+  pointTriangles[quad.q2] = quad.t2;
 }
 
 void ConstrainedTriangulator::Relink(int* table, int t, int tOld, int tNew) {

@@ -115,20 +115,26 @@ class ConstrainedTriangulator : public Triangulator {
   void UpdateCallerEdgesAfterSwap(const Quad& quad);
   /// UpdateEdgesAfterSwap for `count` records from `edges` on, with the swapped quad's rows.
   static void ApplySwapToRecords(EdgeConstraint* edges, std::size_t count, const Quad& quad);
-  /// Raw views of the tables for the swap loops, held in locals: a store into the int table could
-  /// otherwise alias any int member and force the compiler to reload them after every write.
-  struct SwapView {
-    int* table;
-    const platform::Vector2* coords;
-    int* vertexTriangles;
-    int usedRows;
+  /// The corners of the quad around tracked edge (t1, column k1 + E12), read before deciding on
+  /// a swap; the neighbours are read only when it happens.
+  struct QuadCorners {
+    const int* row1;
+    const int* row2;
+    int t1, t2;
+    int k1, k2;  ///< corner columns where the shared edge starts in t1 and in t2
+    int q1, q2, q3, q4;
   };
-  SwapView View();
   /// FindQuadFromSharedEdge on a raw table of `usedRows` rows.
   static bool QuadAt(const int* table, int usedRows, int t1, int t1SharedEdge, Quad& quad);
+  /// The corner part of QuadAt (false where QuadAt fails).
+  static bool FindCorners(const int* table, int usedRows, int t1, int t1SharedEdge,
+                          QuadCorners& corners);
+  static Quad WholeQuad(const QuadCorners& corners);
+  /// SwapRows on the quad of `corners`; returns that quad for the bookkeeping.
+  static Quad SwapCorners(int* table, int* pointTriangles, const QuadCorners& corners);
   /// The table part of SwapQuadDiagonal: the two rows, their outer neighbours and the
   /// point-to-triangle entries.
-  static void SwapRows(const SwapView& view, const Quad& quad);
+  static void SwapRows(int* table, int* pointTriangles, const Quad& quad);
   /// UpdateAdjacency (the first column of t naming tOld gets tNew; nothing when t is -1).
   static void Relink(int* table, int t, int tOld, int tNew);
   /// CrossesConstraint on raw coordinates.
