@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/TightHull.h"
 
 namespace platform {
 
@@ -75,29 +76,6 @@ void KeepExtremePoints(btAlignedObjectArray<btVector3>& points) {
   points.copyFromArray(reduced);
 }
 
-// A hull whose world box is the box of its turned points, not the turned box of its local box:
-// a turned piece's box then stays as small as the piece, and the broadphase hands over far fewer
-// pairs in a heap of tilted rubble.
-class TightHull : public btConvexHullShape {
- public:
-  void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
-    const btMatrix3x3& basis = t.getBasis();
-    // Unturned, the cached local box is already the points' box.
-    if (basis == btMatrix3x3::getIdentity()) return btConvexHullShape::getAabb(t, aabbMin, aabbMax);
-    const btVector3* points = getUnscaledPoints();
-    const btVector3& scale = getLocalScaling();
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-    for (int i = 0; i < getNumPoints(); ++i) {
-      const btVector3 p = basis * (points[i] * scale);
-      lo.setMin(p);
-      hi.setMax(p);
-    }
-    const btVector3 margin(getMargin(), getMargin(), getMargin());
-    aabbMin = t.getOrigin() + lo - margin;
-    aabbMax = t.getOrigin() + hi + margin;
-  }
-};
-
 std::unique_ptr<btCollisionShape> MakeHull(const ShapeDef& def) {
   std::vector<btScalar> coords;
   coords.reserve(def.points.size() * 3);
@@ -124,6 +102,7 @@ std::unique_ptr<btCollisionShape> MakeHull(const ShapeDef& def) {
   for (int i = 0; i < hull.vertices.size(); ++i) shape->addPoint(hull.vertices[i], false);
   shape->setMargin(shrink > 0 ? shrink : kHullMargin);
   shape->recalcLocalAabb();
+  shape->Seal();
   btVector3 lo, hi;
   shape->getAabb(btTransform::getIdentity(), lo, hi);
   if ((hi - lo).length() < kMinExtent) return nullptr;

@@ -1,5 +1,7 @@
 #include "platform/physics/HullContact.h"
 
+#include "platform/physics/CoreDistance.h"
+
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -35,27 +37,27 @@ void HullContactAlgorithm::processCollision(const btCollisionObjectWrapper* body
   const btTransform& pose0 = body0->getWorldTransform();
   const btTransform& pose1 = body1->getWorldTransform();
   const btVector3 guess(guess_[0], guess_[1], guess_[2]);
-  btGjkEpaSolver2::sResults found;
 
   // Bullet reports a point on the second shape, with the normal pointing from it towards the
   // first shape and the distance negative when they overlap.
-  if (btGjkEpaSolver2::Distance(shape0, pose0, shape1, pose1, guess, found)) {
-    const btVector3 between = found.witnesses[0] - found.witnesses[1];
+  const CoreDistance cores = FindCoreDistance(*shape0, pose0, *shape1, pose1, guess);
+  if (cores.separated) {
+    const btVector3 between = cores.onA - cores.onB;
     const btScalar length = between.length();
-    const btVector3 normal = length > kMinSeparation ? between / length : pose0.getBasis() * found.normal;
+    const btVector3 normal = between / length;
     const btScalar distance = length - shape0->getMargin() - shape1->getMargin();
-    if (length > kMinSeparation) {
-      const btVector3 local = found.normal * length;  // the walk works in the first shape's space
-      guess_[0] = local.x(), guess_[1] = local.y(), guess_[2] = local.z();
-    }
+    guess_[0] = cores.direction.x(), guess_[1] = cores.direction.y(), guess_[2] = cores.direction.z();
     if (distance < manifold_->getContactBreakingThreshold()) {
-      result->addContactPoint(normal, found.witnesses[1] + normal * shape1->getMargin(), distance);
+      result->addContactPoint(normal, cores.onB + normal * shape1->getMargin(), distance);
     }
-  } else if (btGjkEpaSolver2::Penetration(shape0, pose0, shape1, pose1, guess, found, true)) {
-    const btVector3 out = found.witnesses[1] - found.witnesses[0];
-    const btScalar depth = out.length();
-    const btVector3 normal = depth > kMinSeparation ? out / depth : pose0.getBasis() * found.normal;
-    result->addContactPoint(normal, found.witnesses[1], -depth);
+  } else {
+    btGjkEpaSolver2::sResults found;
+    if (btGjkEpaSolver2::Penetration(shape0, pose0, shape1, pose1, guess, found, true)) {
+      const btVector3 out = found.witnesses[1] - found.witnesses[0];
+      const btScalar depth = out.length();
+      const btVector3 normal = depth > kMinSeparation ? out / depth : pose0.getBasis() * found.normal;
+      result->addContactPoint(normal, found.witnesses[1], -depth);
+    }
   }
   if (manifold_->getNumContacts() > 0) result->refreshContactPoints();
 }

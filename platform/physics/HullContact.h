@@ -3,9 +3,10 @@
 //
 // Rubble is hulls resting on hulls and on boxes, and the pair test between them runs on every
 // touching pair of a collapsing building each step. This one finds the closest points of the
-// two shapes' cores with a distance walk, and only when the cores overlap measures the
-// penetration of the shapes with their margins; the point it finds joins the pair's persistent
-// manifold, which keeps up to four of them from step to step, as the usual convex test does.
+// two shapes' cores with its own distance walk (CoreDistance.h), and only when the cores overlap
+// measures the penetration of the shapes with their margins, by the library's expanding
+// polytope; the point it finds joins the pair's persistent manifold, which keeps up to four of
+// them from step to step, as the usual convex test does.
 
 #include <btBulletDynamicsCommon.h>
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <random>
 
+#include "platform/physics/TightHull.h"
+
 namespace platform {
 namespace {
 
@@ -91,10 +93,11 @@ float Reach(const btCollisionObject& object, const btVector3& direction) {
   return direction.dot(pose * core) + shape->getMargin() * direction.length();
 }
 
-std::unique_ptr<btConvexHullShape> RandomHull(std::mt19937& random) {
+// Mesh colliders build their own hull shape; the plain one must work as well.
+std::unique_ptr<btConvexHullShape> RandomHull(std::mt19937& random, bool ours) {
   std::uniform_real_distribution<float> axis(0.2f, 0.8f), unit(-1.0f, 1.0f);
   const btVector3 radii(axis(random), axis(random), axis(random));
-  auto hull = std::make_unique<btConvexHullShape>();
+  std::unique_ptr<btConvexHullShape> hull = ours ? std::make_unique<TightHull>() : std::make_unique<btConvexHullShape>();
   const int count = 8 + int(random() % 20);
   for (int i = 0; i < count; ++i) {
     btVector3 d(unit(random), unit(random), unit(random));
@@ -102,6 +105,7 @@ std::unique_ptr<btConvexHullShape> RandomHull(std::mt19937& random) {
     hull->addPoint(d.normalized() * radii, false);
   }
   hull->recalcLocalAabb();
+  if (ours) static_cast<TightHull&>(*hull).Seal();
   return hull;
 }
 
@@ -120,7 +124,7 @@ TEST_F(HullContactTest, AgreesWithTheGeneralConvexTest) {
   btBoxShape box(btVector3(0.5f, 0.3f, 0.4f));
   int compared = 0, penetrating = 0, near = 0;
   for (int i = 0; i < 600; ++i) {
-    const std::unique_ptr<btConvexHullShape> hullA = RandomHull(random), hullB = RandomHull(random);
+    const std::unique_ptr<btConvexHullShape> hullA = RandomHull(random, i % 4 < 2), hullB = RandomHull(random, i % 4 != 1);
     btCollisionObject a, b;
     a.setCollisionShape(hullA.get());
     b.setCollisionShape(i % 3 == 0 ? static_cast<btCollisionShape*>(&box) : hullB.get());

@@ -1,0 +1,27 @@
+#pragma once
+// The closest points of two convex shapes' cores (hulls without their rounding margin, boxes
+// shrunk by theirs), by the simplex walk over their difference.
+//
+// Written for the small hulls of rubble and for boxes, whose extreme points are found by a
+// plain pass over a few corners; the library's general walk reaches them through several
+// calls per step of the walk, which made it the larger part of a rubble pair's contact test.
+
+#include <btBulletDynamicsCommon.h>
+
+namespace platform {
+
+struct CoreDistance {
+  /// False when the cores overlap or touch (or the walk cannot tell): measure penetration then.
+  bool separated = false;
+  btVector3 onA{0, 0, 0};  ///< world, on the first core
+  btVector3 onB{0, 0, 0};  ///< world, on the second core
+  /// Where the walk ended, in the first shape's space: a good start for the next walk.
+  btVector3 direction{1, 0, 0};
+};
+
+/// Both shapes must be hulls or boxes. `start` is a direction in the first shape's space, for
+/// example the previous result's `direction`.
+CoreDistance FindCoreDistance(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
+                              const btTransform& poseB, const btVector3& start);
+
+}  // namespace platform
