@@ -158,7 +158,7 @@ struct Simplex {
 }  // namespace
 
 CoreDistance FindCoreDistance(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
-                              const btTransform& poseB, const btVector3& start) {
+                              const btTransform& poseB, const btVector3& start, btScalar farEnough) {
   CoreDistance result;
   const CoreSupport supportA(a), supportB(b);
   if (supportA.Empty() || supportB.Empty()) return result;
@@ -181,8 +181,11 @@ CoreDistance FindCoreDistance(const btConvexShape& a, const btTransform& poseA, 
     const btScalar distance2 = closest.length2();
     if (distance2 <= kTouching * kTouching) return result;
     const Vertex next = corner(-closest);
+    // The difference lies wholly beyond the plane through `next` across `closest`.
+    const btScalar along = closest.dot(next.w);
+    if (along > 0 && along * along > farEnough * farEnough * distance2) break;
     // No corner further along: `closest` is as near as the difference comes.
-    if (distance2 - closest.dot(next.w) <= kRelativeAccuracy * distance2) break;
+    if (distance2 - along <= kRelativeAccuracy * distance2) break;
     bool known = false;
     for (int i = 0; i < simplex.size; ++i) known = known || (simplex.v[i].w - next.w).length2() <= kTouching * kTouching;
     if (known) break;

@@ -20,8 +20,10 @@ struct CoreDistance {
 };
 
 /// Both shapes must be hulls or boxes. `start` is a direction in the first shape's space, for
-/// example the previous result's `direction`.
+/// example the previous result's `direction`. Once the cores are known to lie further apart than
+/// `farEnough`, the walk stops early: the points it then gives are that far apart or more, but
+/// not the closest.
 CoreDistance FindCoreDistance(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
-                              const btTransform& poseB, const btVector3& start);
+                              const btTransform& poseB, const btVector3& start, btScalar farEnough = BT_LARGE_FLOAT);
 
 }  // namespace platform

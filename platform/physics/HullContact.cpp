@@ -40,12 +40,14 @@ void HullContactAlgorithm::processCollision(const btCollisionObjectWrapper* body
 
   // Bullet reports a point on the second shape, with the normal pointing from it towards the
   // first shape and the distance negative when they overlap.
-  const CoreDistance cores = FindCoreDistance(*shape0, pose0, *shape1, pose1, guess);
+  const btScalar margins = shape0->getMargin() + shape1->getMargin();
+  const CoreDistance cores =
+      FindCoreDistance(*shape0, pose0, *shape1, pose1, guess, manifold_->getContactBreakingThreshold() + margins);
   if (cores.separated) {
     const btVector3 between = cores.onA - cores.onB;
     const btScalar length = between.length();
     const btVector3 normal = between / length;
-    const btScalar distance = length - shape0->getMargin() - shape1->getMargin();
+    const btScalar distance = length - margins;
     guess_[0] = cores.direction.x(), guess_[1] = cores.direction.y(), guess_[2] = cores.direction.z();
     if (distance < manifold_->getContactBreakingThreshold()) {
       result->addContactPoint(normal, cores.onB + normal * shape1->getMargin(), distance);
