@@ -282,8 +282,17 @@ void Triangulator::RestoreDelauneyTriangulation(int p, int t1, int t2, int t3) {
   int flipBudget = triangleCount;
   int* table = Table();
   const Vector2* coords = coords_.data();
-  while (top > 0) {
-    const auto [t, opposite] = stack[--top];
+  // The pair pushed last after a flip is the next one popped; it stays in `t`/`opposite`
+  // instead of going through the stack, which would put a store and a load on the loop's path.
+  int t = 0;
+  int opposite = 0;
+  bool pending = false;
+  while (pending || top > 0) {
+    if (!pending) {
+      t = stack[--top].first;
+      opposite = stack[top].second;
+    }
+    pending = false;
     if (opposite == OUT_OF_BOUNDS) {
       continue;
     }
@@ -293,12 +302,14 @@ void Triangulator::RestoreDelauneyTriangulation(int p, int t1, int t2, int t3) {
       if (--flipBudget < 0) {
         return;
       }
-      if (top + 2 > flipStack_.size()) {
+      if (top + 1 > flipStack_.size()) {
         flipStack_.resize(flipStack_.size() * 2);
         stack = flipStack_.data();
       }
       stack[top++] = {t, a};
-      stack[top++] = {opposite, b};
+      t = opposite;
+      opposite = b;
+      pending = true;
     }
   }
 }
