@@ -218,7 +218,9 @@ void Triangulator::InsertPointIntoTriangle(int p, int t, int lastRow) {
   old[V1] = p, old[V2] = c, old[V3] = a, old[E12] = r1, old[E23] = nca, old[E31] = r2;
   usedRowCount_ = r2 + 1;
 
-  RestoreDelauneyTriangulation(p, t, r1, r2);
+  // RestoreDelauneyTriangulation(p, t, r1, r2) with the rows' E23 neighbours as just written
+  // (no other row names r1 or r2 yet, and row t is written last), not read back.
+  FlipAround(p, t, nca, r1, nbc, r2, nab);
 }
 
 bool Triangulator::SwapQuadDiagonalIfNeeded(int p, int t1, int t2, int& t3, int& t4) {
@@ -267,6 +269,11 @@ inline bool Triangulator::SwapIfNeeded(int* table, const Vector2* coords, int p,
 }
 
 void Triangulator::RestoreDelauneyTriangulation(int p, int t1, int t2, int t3) {
+  FlipAround(p, t1, Row(t1)[E23], t2, Row(t2)[E23], t3, Row(t3)[E23]);
+}
+
+void Triangulator::FlipAround(int p, int t1, int opposite1, int t2, int opposite2, int t3,
+                              int opposite3) {
   // The stack keeps its storage between insertions; `top` avoids the size bookkeeping of
   // push_back in the innermost loop of the triangulation.
   if (flipStack_.size() < 64) {
@@ -274,9 +281,8 @@ void Triangulator::RestoreDelauneyTriangulation(int p, int t1, int t2, int t3) {
   }
   std::pair<int, int>* stack = flipStack_.data();
   std::size_t top = 0;
-  stack[top++] = {t1, Row(t1)[E23]};
-  stack[top++] = {t2, Row(t2)[E23]};
-  stack[top++] = {t3, Row(t3)[E23]};
+  stack[top++] = {t1, opposite1};
+  stack[top++] = {t2, opposite2};
   // In exact arithmetic one insertion flips at most one edge per existing triangle; rounding on
   // nearly co-circular points could otherwise flip the same pair back and forth for ever.
   int flipBudget = triangleCount;
@@ -284,9 +290,9 @@ void Triangulator::RestoreDelauneyTriangulation(int p, int t1, int t2, int t3) {
   const Vector2* coords = coords_.data();
   // The pair pushed last after a flip is the next one popped; it stays in `t`/`opposite`
   // instead of going through the stack, which would put a store and a load on the loop's path.
-  int t = 0;
-  int opposite = 0;
-  bool pending = false;
+  int t = t3;
+  int opposite = opposite3;
+  bool pending = true;
   while (pending || top > 0) {
     if (!pending) {
       t = stack[--top].first;

@@ -133,6 +133,8 @@ class Triangulator {
   }
 
  private:
+  /// RestoreDelauneyTriangulation(p, t1, t2, t3) given the three rows' E23 neighbours.
+  void FlipAround(int p, int t1, int opposite1, int t2, int opposite2, int t3, int opposite3);
   /// Inserts one point by walking from `startRow`; returns the row to start the next walk from.
   int LocateAndInsert(const TriangulationPoint& point, int startRow, int& lastRow);
   /// The body of SwapQuadDiagonalIfNeeded, inlined into the flip loop (defined in the .cpp, the
