@@ -1,6 +1,6 @@
 // Delaunay and constrained triangulation against CGAL 5.5 (Epick), in the same run.
 //
-//   build-fracture-tri/bin/bench_fracture --benchmark_filter='Delaunay|Outline'
+//   build/bin/bench_fracture --benchmark_filter='Delaunay|Outline' --benchmark_repetitions=3
 //
 // Delaunay: N random points in the unit square. Constrained: closed outlines of N vertices,
 // a jagged star (radius 1 + 0.3 x a random number per vertex) and a smooth one (radius
