@@ -14,7 +14,7 @@ constexpr btScalar kRelativeAccuracy = btScalar(1e-4);
 // Cores closer than this are touching: their penetration is measured instead.
 constexpr btScalar kTouching = btScalar(1e-6);
 
-// The extreme point of a core along a direction in its own space.
+// The extreme point of a core along a direction in its own space, and its number.
 class CoreSupport {
  public:
   explicit CoreSupport(const btConvexShape& shape) {
@@ -22,25 +22,32 @@ class CoreSupport {
       half_ = static_cast<const btBoxShape&>(shape).getHalfExtentsWithoutMargin();
       return;
     }
-    hull_ = dynamic_cast<const TightHull*>(&shape);
-    if (!hull_) plain_ = static_cast<const btConvexHullShape*>(&shape);
+    hull_ = static_cast<const btConvexHullShape*>(&shape);
+    tight_ = dynamic_cast<const TightHull*>(&shape);
   }
 
-  btVector3 operator()(const btVector3& direction) const {
-    if (hull_) return hull_->FarthestPoint(direction);
-    if (plain_) return plain_->localGetSupportingVertexWithoutMargin(direction);
-    return btVector3(direction.x() >= 0 ? half_.x() : -half_.x(), direction.y() >= 0 ? half_.y() : -half_.y(),
-                     direction.z() >= 0 ? half_.z() : -half_.z());
+  int Farthest(const btVector3& direction) const {
+    if (!hull_) return (direction.x() >= 0 ? 1 : 0) | (direction.y() >= 0 ? 2 : 0) | (direction.z() >= 0 ? 4 : 0);
+    if (tight_) return tight_->FarthestIndex(direction);
+    const btVector3 scaled = direction * hull_->getLocalScaling();
+    int best = 0;
+    for (int i = 1; i < hull_->getNumPoints(); ++i) {
+      if (hull_->getUnscaledPoints()[i].dot(scaled) > hull_->getUnscaledPoints()[best].dot(scaled)) best = i;
+    }
+    return best;
   }
 
-  bool Empty() const {
-    if (hull_) return hull_->getNumPoints() == 0;
-    return plain_ && plain_->getNumPoints() == 0;
+  btVector3 Point(int number) const {
+    if (hull_) return hull_->getScaledPoint(number);
+    return btVector3(number & 1 ? half_.x() : -half_.x(), number & 2 ? half_.y() : -half_.y(),
+                     number & 4 ? half_.z() : -half_.z());
   }
+
+  int Count() const { return hull_ ? hull_->getNumPoints() : 8; }
 
  private:
-  const TightHull* hull_ = nullptr;
-  const btConvexHullShape* plain_ = nullptr;
+  const btConvexHullShape* hull_ = nullptr;
+  const TightHull* tight_ = nullptr;
   btVector3 half_{0, 0, 0};
 };
 
@@ -48,6 +55,7 @@ class CoreSupport {
 // all in A's space.
 struct Vertex {
   btVector3 w, a, b;
+  int ia = 0, ib = 0;  // the points' numbers in their shapes
 };
 
 // The simplex of up to four corners, reduced after each step to the smallest face that holds
@@ -155,28 +163,61 @@ struct Simplex {
   }
 };
 
+// Rebuilds the last walk's simplex at the new poses and reduces it to its nearest face. False
+// when there is nothing to resume from: no corners, numbers out of range, or a simplex that now
+// holds the origin or lies on it.
+template <typename VertexOf>
+bool Resume(Simplex& simplex, const CoreCorners& warm, int countA, int countB, const VertexOf& vertexOf) {
+  if (warm.count < 1 || warm.count > 4) return false;
+  for (int i = 0; i < warm.count; ++i) {
+    if (warm.a[i] < 0 || warm.a[i] >= countA || warm.b[i] < 0 || warm.b[i] >= countB) return false;
+    simplex.v[i] = vertexOf(warm.a[i], warm.b[i]);
+  }
+  simplex.size = warm.count;
+  simplex.weights[0] = 1;
+  switch (simplex.size) {
+    case 1: break;
+    case 2: simplex.ReduceSegment(); break;
+    case 3: simplex.ReduceTriangle(0, 1, 2); break;
+    default:
+      if (simplex.ReduceTetrahedron()) return false;
+  }
+  return simplex.Closest().length2() > kTouching * kTouching;
+}
+
 }  // namespace
 
 CoreDistance FindCoreDistance(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
-                              const btTransform& poseB, const btVector3& start, btScalar farEnough) {
+                              const btTransform& poseB, const btVector3& start, btScalar farEnough,
+                              const CoreCorners& warm) {
   CoreDistance result;
   const CoreSupport supportA(a), supportB(b);
-  if (supportA.Empty() || supportB.Empty()) return result;
+  if (supportA.Count() == 0 || supportB.Count() == 0) return result;
   const btTransform bInA = poseA.inverseTimes(poseB);
   const btMatrix3x3& turnB = bInA.getBasis();
-  const auto corner = [&](const btVector3& direction) {
+  const auto vertexOf = [&](int ia, int ib) {
     Vertex vertex;
-    vertex.a = supportA(direction);
-    vertex.b = bInA * supportB(-direction * turnB);
+    vertex.ia = ia, vertex.ib = ib;
+    vertex.a = supportA.Point(ia);
+    vertex.b = bInA * supportB.Point(ib);
     vertex.w = vertex.a - vertex.b;
     return vertex;
   };
+  const auto corner = [&](const btVector3& direction) {
+    return vertexOf(supportA.Farthest(direction), supportB.Farthest(-direction * turnB));
+  };
 
   Simplex simplex;
-  btVector3 direction = start.length2() > 0 ? start : btVector3(1, 0, 0);
-  simplex.v[0] = corner(-direction);
-  simplex.size = 1;
-  btVector3 closest = simplex.v[0].w;
+  btVector3 closest(0, 0, 0);
+  if (Resume(simplex, warm, supportA.Count(), supportB.Count(), vertexOf)) {
+    closest = simplex.Closest();
+  } else {
+    const btVector3 direction = start.length2() > 0 ? start : btVector3(1, 0, 0);
+    simplex.v[0] = corner(-direction);
+    simplex.size = 1;
+    simplex.weights[0] = 1;
+    closest = simplex.v[0].w;
+  }
   for (int step = 0; step < kMaxSteps; ++step) {
     const btScalar distance2 = closest.length2();
     if (distance2 <= kTouching * kTouching) return result;
@@ -212,6 +253,8 @@ CoreDistance FindCoreDistance(const btConvexShape& a, const btTransform& poseA, 
   result.onA = poseA * onA;
   result.onB = poseA * onB;
   result.direction = closest;
+  result.corners.count = simplex.size;
+  for (int i = 0; i < simplex.size; ++i) result.corners.a[i] = simplex.v[i].ia, result.corners.b[i] = simplex.v[i].ib;
   return result;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/physics/HullContact.h"
 
-#include "platform/physics/CoreDistance.h"
-
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -42,7 +40,8 @@ void HullContactAlgorithm::processCollision(const btCollisionObjectWrapper* body
   // first shape and the distance negative when they overlap.
   const btScalar margins = shape0->getMargin() + shape1->getMargin();
   const CoreDistance cores =
-      FindCoreDistance(*shape0, pose0, *shape1, pose1, guess, manifold_->getContactBreakingThreshold() + margins);
+      FindCoreDistance(*shape0, pose0, *shape1, pose1, guess, manifold_->getContactBreakingThreshold() + margins, corners_);
+  corners_ = cores.corners;
   if (cores.separated) {
     const btVector3 between = cores.onA - cores.onB;
     const btScalar length = between.length();

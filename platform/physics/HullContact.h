@@ -10,6 +10,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/CoreDistance.h"
+
 namespace platform {
 
 class HullContactAlgorithm : public btCollisionAlgorithm {
@@ -38,6 +40,7 @@ class HullContactAlgorithm : public btCollisionAlgorithm {
 
  private:
   btPersistentManifold* manifold_ = nullptr;
+  CoreCorners corners_;  // where the last walk ended
   // The last separating direction, in the first shape's space: where the next walk starts.
   float guess_[3] = {1, 0, 0};
 };

@@ -17,12 +17,11 @@ void TightHull::Seal() {
   }
 }
 
-btVector3 TightHull::FarthestPoint(const btVector3& direction) const {
+int TightHull::FarthestIndex(const btVector3& direction) const {
   const btVector3* points = getUnscaledPoints();
   const int count = getNumPoints();
-  if (count == 0) return btVector3(0, 0, 0);
-  const btVector3 scale = getLocalScaling();
-  const btVector3 d = direction * scale;
+  if (count == 0) return 0;
+  const btVector3 d = direction * getLocalScaling();
   int best = 0;
 #if defined(__SSE2__)
   if (padded_ >= count && padded_ > 0) {
@@ -53,8 +52,7 @@ btVector3 TightHull::FarthestPoint(const btVector3& direction) const {
     for (int k = 1; k < 4; ++k) {
       if (values[k] > top || (values[k] == top && indices[k] < best)) top = values[k], best = indices[k];
     }
-    if (best >= count) best = 0;  // a padding copy of the first point
-    return points[best] * scale;
+    return best < count ? best : 0;  // a padding copy of the first point
   }
 #endif
   btScalar most = points[0].dot(d);
@@ -62,7 +60,7 @@ btVector3 TightHull::FarthestPoint(const btVector3& direction) const {
     const btScalar along = points[i].dot(d);
     if (along > most) most = along, best = i;
   }
-  return points[best] * scale;
+  return best;
 }
 
 void TightHull::getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const {

@@ -19,7 +19,11 @@ class TightHull : public btConvexHullShape {
 
   /// The point of the hull (without its margin) farthest along `direction`, in the hull's space
   /// with its scaling; the first such point when several are equally far.
-  btVector3 FarthestPoint(const btVector3& direction) const;
+  btVector3 FarthestPoint(const btVector3& direction) const {
+    return getNumPoints() > 0 ? getScaledPoint(FarthestIndex(direction)) : btVector3(0, 0, 0);
+  }
+  /// The number of that point (0 for an empty hull).
+  int FarthestIndex(const btVector3& direction) const;
 
   void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override;
   btVector3 localGetSupportingVertexWithoutMargin(const btVector3& direction) const override {
