@@ -94,9 +94,9 @@ class RestingPairCache::CreateFunc::Algorithm : public btCollisionAlgorithm {
   // exact test: the shift of its origin plus the arc its farthest point swept.
   btScalar Drift(const btTransform& relative) const {
     const btScalar shift = (relative.getOrigin() - last_.Origin()).length();
-    const btScalar dot = std::abs(relative.getRotation().dot(last_.Rotation()));
-    const btScalar halfTurn = std::acos(std::min(dot, btScalar(1)));
-    return shift + btScalar(2) * std::sin(halfTurn) * reach1_;
+    // The sine of half the turn between the two rotations is sqrt(1 - cos^2).
+    const btScalar dot = std::min(std::abs(relative.getRotation().dot(last_.Rotation())), btScalar(1));
+    return shift + btScalar(2) * std::sqrt(btScalar(1) - dot * dot) * reach1_;
   }
 
   // Carries the kept points to the new poses and measures them again, which is how the exact
