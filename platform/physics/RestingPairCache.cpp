@@ -19,16 +19,26 @@ constexpr int kConvexTypes[] = {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CAP
 // A pose kept as plain floats: pool memory for algorithms is not aligned for SIMD types.
 struct StoredPose {
   float origin[3] = {0, 0, 0};
-  float rotation[4] = {0, 0, 0, 1};
+  float basis[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
   void Store(const btTransform& t) {
     const btVector3& o = t.getOrigin();
-    const btQuaternion q = t.getRotation();
     origin[0] = o.x(), origin[1] = o.y(), origin[2] = o.z();
-    rotation[0] = q.x(), rotation[1] = q.y(), rotation[2] = q.z(), rotation[3] = q.w();
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) basis[3 * r + c] = t.getBasis()[r][c];
+    }
   }
   btVector3 Origin() const { return btVector3(origin[0], origin[1], origin[2]); }
-  btQuaternion Rotation() const { return btQuaternion(rotation[0], rotation[1], rotation[2], rotation[3]); }
+
+  // The chord a unit arm sweeps turning from this rotation to `other`: 2 sin(angle / 2), which
+  // is sqrt(3 - trace(this^T other)) since that trace is 1 + 2 cos(angle).
+  btScalar TurnChord(const btMatrix3x3& other) const {
+    btScalar trace = 0;
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) trace += basis[3 * r + c] * other[r][c];
+    }
+    return std::sqrt(std::max(btScalar(3) - trace, btScalar(0)));
+  }
 };
 
 }  // namespace
@@ -94,9 +104,7 @@ class RestingPairCache::CreateFunc::Algorithm : public btCollisionAlgorithm {
   // exact test: the shift of its origin plus the arc its farthest point swept.
   btScalar Drift(const btTransform& relative) const {
     const btScalar shift = (relative.getOrigin() - last_.Origin()).length();
-    // The sine of half the turn between the two rotations is sqrt(1 - cos^2).
-    const btScalar dot = std::min(std::abs(relative.getRotation().dot(last_.Rotation())), btScalar(1));
-    return shift + btScalar(2) * std::sqrt(btScalar(1) - dot * dot) * reach1_;
+    return shift + last_.TurnChord(relative.getBasis()) * reach1_;
   }
 
   // Carries the kept points to the new poses and measures them again, which is how the exact
