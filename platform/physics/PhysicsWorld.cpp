@@ -139,8 +139,14 @@ class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
       if (pair.m_algorithm) self.DropPoints(*pair.m_algorithm);
       return;
     }
-    // Shapes whose boxes overlap are most often apart, if at all, along the line between them.
-    if (BoxesApart(boxA, boxB, gap) || ConvexApartAlong(*a, *b, boxB.frame(boxB.center) - boxA.frame(boxA.center), gap)) {
+    // Convex shapes whose boxes overlap are most often apart, if at all, along the line between
+    // them; that one test pays. Testing the boxes' own axes as well costs more than the exact
+    // tests it saves, which resume from the last step's answer and are cheap; it is kept for
+    // pairs with a compound side, where the line test cannot tell.
+    const bool convex = a->getCollisionShape()->isConvex() && b->getCollisionShape()->isConvex();
+    const bool apart = convex ? ConvexApartAlong(*a, *b, boxB.frame(boxB.center) - boxA.frame(boxA.center), gap)
+                              : BoxesApart(boxA, boxB, gap);
+    if (apart) {
       if (pair.m_algorithm) self.DropPoints(*pair.m_algorithm);
       return;
     }
