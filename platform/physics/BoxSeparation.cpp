@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/physics/TightHull.h"
+
 namespace platform {
 
 namespace {
@@ -53,19 +55,26 @@ bool BoxesApart(const OrientedBox& a, const OrientedBox& b, btScalar gap) {
   return false;
 }
 
+namespace {
+
+// How far a convex shape reaches along a world direction of unit length, margin included.
+btScalar ReachAlong(const btCollisionObject& object, const btVector3& axis) {
+  const btTransform& pose = object.getWorldTransform();
+  const btVector3 local = axis * pose.getBasis();
+  const btCollisionShape& shape = *object.getCollisionShape();
+  if (const TightHull* hull = TightHull::Of(shape)) {
+    return pose.getOrigin().dot(axis) + hull->FarthestPoint(local).dot(local) + hull->getMargin();
+  }
+  return pose(static_cast<const btConvexShape&>(shape).localGetSupportingVertex(local)).dot(axis);
+}
+
+}  // namespace
+
 bool ConvexApartAlong(const btCollisionObject& a, const btCollisionObject& b, btVector3 axis, btScalar gap) {
-  const btCollisionShape* shapeA = a.getCollisionShape();
-  const btCollisionShape* shapeB = b.getCollisionShape();
-  if (!shapeA->isConvex() || !shapeB->isConvex()) return false;
+  if (!a.getCollisionShape()->isConvex() || !b.getCollisionShape()->isConvex()) return false;
   if (!(axis.length2() > btScalar(1e-12))) return false;
   axis.normalize();
-  const btTransform& ta = a.getWorldTransform();
-  const btTransform& tb = b.getWorldTransform();
-  const btVector3 farA =
-      ta(static_cast<const btConvexShape*>(shapeA)->localGetSupportingVertex(ta.getBasis().transpose() * axis));
-  const btVector3 nearB =
-      tb(static_cast<const btConvexShape*>(shapeB)->localGetSupportingVertex(tb.getBasis().transpose() * -axis));
-  return (nearB - farA).dot(axis) > gap;
+  return -ReachAlong(b, -axis) - ReachAlong(a, axis) > gap;
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 namespace platform {
 
 void TightHull::Seal() {
+  setUserIndex(kTag);
   const int count = getNumPoints();
   padded_ = (count + 3) / 4 * 4;
   split_.assign(std::size_t(3 * padded_), 0.0f);

@@ -17,6 +17,13 @@ class TightHull : public btConvexHullShape {
   /// Takes in the points added so far; call it after the last `addPoint`.
   void Seal();
 
+  /// The shape as a sealed hull of this kind, or null: a cheap check by tag, for hot paths.
+  static const TightHull* Of(const btCollisionShape& shape) {
+    return shape.getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE && shape.getUserIndex() == kTag
+               ? static_cast<const TightHull*>(&shape)
+               : nullptr;
+  }
+
   /// The point of the hull (without its margin) farthest along `direction`, in the hull's space
   /// with its scaling; the first such point when several are equally far.
   btVector3 FarthestPoint(const btVector3& direction) const {
@@ -31,6 +38,8 @@ class TightHull : public btConvexHullShape {
   }
 
  private:
+  static constexpr int kTag = 0x7448756c;  // set in the shape's user index by Seal
+
   // x of every point, then y, then z, each run padded to a multiple of four with copies of the
   // first point.
   std::vector<float> split_;

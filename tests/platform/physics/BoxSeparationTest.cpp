@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/TightHull.h"
 
 namespace platform {
 namespace {
@@ -104,12 +105,14 @@ TEST(BoxSeparation, ConvexShapesNeverApartAlongAnAxisWhenBulletFindsThemWithinTh
   constexpr float kGap = 0.02f;
   int apart = 0;
   for (int i = 0; i < 300; ++i) {
-    btConvexHullShape hullA, hullB;
+    TightHull hullA;  // mesh colliders' own hull, against the library's plain one
+    btConvexHullShape hullB;
     for (int p = 0; p < 12; ++p) {
       hullA.addPoint(btVector3(unit(random), unit(random), unit(random)), false);
       hullB.addPoint(btVector3(unit(random), unit(random), unit(random)), false);
     }
     hullA.recalcLocalAabb();
+    hullA.Seal();
     hullB.recalcLocalAabb();
     btSphereShape ball(0.3f);
     btCapsuleShape capsule(0.15f, 0.6f);
