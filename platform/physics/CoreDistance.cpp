@@ -23,7 +23,7 @@ class CoreSupport {
       return;
     }
     hull_ = static_cast<const btConvexHullShape*>(&shape);
-    tight_ = dynamic_cast<const TightHull*>(&shape);
+    tight_ = TightHull::Of(shape);
   }
 
   int Farthest(const btVector3& direction) const {
