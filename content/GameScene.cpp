@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "ads/AdsManager.h"
 #include "content/GameSceneVisuals.h"
 #include "content/Scenes.h"
 #include "flow/AttributionInit.h"
@@ -113,6 +114,11 @@ void BuildGameScene() {
   GameObject* managerObject = GameObject::Create("GameManager");
   GameManager& manager = *managerObject->AddComponent<GameManager>();
   GameObject::Create("AttributionInit")->AddComponent<AttributionInit>();
+  // Every level brings its controller along; the first one stays for the run and the later
+  // ones remove themselves. Tagged before the component is added: its creation counts the tag.
+  GameObject* ads = GameObject::Create("AdsManager");
+  ads->SetTag(AdsManager::kTag);
+  ads->AddComponent<AdsManager>();
 
   GameObject* camera = GameObject::Create("Main Camera");
   camera->SetTag("MainCamera");

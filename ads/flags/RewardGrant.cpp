@@ -1,4 +1,4 @@
-#include "ads/RewardGrant.h"
+#include "ads/flags/RewardGrant.h"
 
 namespace game {
 
