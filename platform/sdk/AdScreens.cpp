@@ -27,7 +27,7 @@ const Vector4 kInk{0.08f, 0.08f, 0.1f, 1.0f};
 const Vector4 kPanel{0.07f, 0.09f, 0.13f, 0.96f};
 const Vector4 kControl{0.95f, 0.95f, 0.97f, 1.0f};
 
-constexpr int kCreativeWidth = 144;
+constexpr int kCreativeWidth = 180;  // the shape of the full-screen picture rect
 constexpr int kCreativeHeight = 256;
 
 struct Screens {
@@ -46,7 +46,6 @@ struct Screens {
   Ref<Image> picture;
   Ref<TextLabel> network;
   Ref<GameObject> countdown;
-  Ref<Image> countdownRing;
   Ref<TextLabel> countdownText;
   Ref<GameObject> close;
   Ref<GameObject> skip;
@@ -223,10 +222,6 @@ void BuildFullscreen() {
   s.countdown = countdown;
   Place(countdown, {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {120, 120});
   AddImage(countdown, kDark, 60.0f);
-  GameObject* ring = Node(countdown, "Ring");
-  Place(ring, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-16, -16});
-  s.countdownRing = AddImage(ring, Vector4(1.0f, 1.0f, 1.0f, 0.35f));
-  s.countdownRing->fillMethod = ImageFillMethod::Radial360;
   s.countdownText = AddLabel(countdown, "", 64.0f, Vector4(1.0f));
 
   GameObject* close = Control(ad, "Close", "X", [] { AdMediation::CloseAd(); });
@@ -344,8 +339,6 @@ void ShowFullscreen(const ShownAd& ad, const std::string& networkName) {
 void UpdateFullscreen(const ShownAd& ad) {
   Screens& s = Get();
   if (!s.fullscreen) return;
-  const float left = ad.lengthSeconds > 0.0f ? 1.0f - ad.elapsedSeconds / ad.lengthSeconds : 0.0f;
-  s.countdownRing->fillAmount = std::clamp(left, 0.0f, 1.0f);
   const int seconds = ad.SecondsLeft();
   if (seconds != s.secondsShown) {
     s.secondsShown = seconds;
