@@ -66,7 +66,8 @@ void RunFixedSteps() {
     ++steps;
     Time::inFixedTimeStep = true;
     Time::deltaTime = static_cast<float>(step);
-    Time::fixedTime = static_cast<float>(Time::fixedTime + step);
+    Time::fixedTimeAsDouble += step;
+    Time::fixedTime = static_cast<float>(Time::fixedTimeAsDouble);
     Time::time = Time::fixedTime;
     ForEachRunning([](Component& c) { c.FixedUpdate(); });
     ForEachService([step](EngineService& s) { s.FixedStep(static_cast<float>(step)); });
