@@ -46,7 +46,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroying_ && !destroyed_ && gameObject_->isLive();
+  return enabled_ && !destroying_ && !destroyed_ && gameObject_->isLive() && !IsDestroyRequested();
 }
 
 bool Component::IsDestroyRequested() const {
