@@ -75,6 +75,10 @@ struct EngineState {
 EngineState& State();
 
 struct EngineAccess {
+  /// Destroy requests since the last end-of-frame pass finished; never 0 while one is pending
+  /// (a stale count after Engine::Reset only costs a parent walk until the next pass).
+  static inline std::size_t destroysRequested = 0;
+
   // Objects and components.
   static void RegisterObject(GameObject& object);
   static void RegisterComponent(Component& component);

@@ -81,12 +81,14 @@ void EngineAccess::SetResidence(GameObject& root, Residence residence) {
 void EngineAccess::RequestDestroy(GameObject& object) {
   if (object.destroyRequested_ || object.destroying_) return;
   object.destroyRequested_ = true;
+  ++destroysRequested;
   State().destroyObjects.emplace_back(&object);
 }
 
 void EngineAccess::RequestDestroy(Component& component) {
   if (component.destroyRequested_ || component.destroying_) return;
   component.destroyRequested_ = true;
+  ++destroysRequested;
   State().destroyComponents.emplace_back(&component);
 }
 
@@ -191,7 +193,10 @@ void EngineAccess::ProcessDestroys() {
   delayed.erase(std::remove_if(delayed.begin(), delayed.end(),
                                [](const DelayedDestroy& d) { return d.object.id().IsNone(); }),
                 delayed.end());
-  if (state.destroyComponents.empty() && state.destroyObjects.empty()) return;
+  if (state.destroyComponents.empty() && state.destroyObjects.empty()) {
+    destroysRequested = 0;
+    return;
+  }
   // By index, since callbacks append; another sweep catches children given to a dying object
   // after its callbacks ran.
   for (int sweep = 0; sweep < kMaxDestroyRounds; ++sweep) {
@@ -212,6 +217,7 @@ void EngineAccess::ProcessDestroys() {
   }
   state.destroyComponents.clear();
   state.destroyObjects.clear();
+  destroysRequested = 0;
 }
 
 // An object made by an OnDestroy during the unload belongs to the scene being unloaded and goes
