@@ -80,7 +80,7 @@ class LaunchedGame {
   bool WaitForOutput(const std::string& text, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (output_.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > until || !ReadSome(50)) return false;
+      if (std::chrono::steady_clock::now() > until || ReadSome(50) == Read::End) return false;
     }
     return true;
   }
@@ -94,7 +94,7 @@ class LaunchedGame {
       ReadSome(20);
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         exited_ = true;
-        while (ReadSome(0)) {
+        while (ReadSome(0) == Read::Data) {
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
@@ -104,15 +104,16 @@ class LaunchedGame {
   const std::string& Output() const { return output_; }
 
  private:
-  // False at the end of the output or when nothing came within `timeoutMs`.
-  bool ReadSome(int timeoutMs) {
+  enum class Read { Data, Nothing, End };
+  /// Appends what came within `timeoutMs`: Nothing when no output came, End once it is closed.
+  Read ReadSome(int timeoutMs) {
     pollfd ready{out_, POLLIN, 0};
-    if (poll(&ready, 1, timeoutMs) <= 0) return false;
+    if (poll(&ready, 1, timeoutMs) <= 0) return Read::Nothing;
     char buffer[4096];
     const ssize_t got = read(out_, buffer, sizeof buffer);
-    if (got <= 0) return false;
+    if (got <= 0) return Read::End;
     output_.append(buffer, static_cast<std::size_t>(got));
-    return true;
+    return Read::Data;
   }
 
   pid_t pid_ = -1;
