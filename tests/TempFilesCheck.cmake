@@ -1,10 +1,14 @@
-# cmake -DTEST_BINARY=... -DFILTER=... -DSCRATCH=... -P TempFilesCheck.cmake
+# cmake -DTEST_BINARY=... -DFILTER=... -DSCRATCH_BASE=... -P TempFilesCheck.cmake
 #
 # Runs the tests of TEST_BINARY that FILTER names with a temporary folder of their own (TMPDIR and
-# TEST_TMPDIR point into SCRATCH) and fails when they leave anything in it: a test that writes
-# files keeps them in a fresh folder of its own and removes it.
-file(REMOVE_RECURSE "${SCRATCH}")
-file(MAKE_DIRECTORY "${SCRATCH}")
+# TEST_TMPDIR point to a fresh folder under SCRATCH_BASE) and fails when they leave anything in it:
+# a test that writes files keeps them in a fresh folder of its own and removes it.
+file(MAKE_DIRECTORY "${SCRATCH_BASE}")
+execute_process(COMMAND mktemp -d "${SCRATCH_BASE}/check-XXXXXX" RESULT_VARIABLE made
+                OUTPUT_VARIABLE SCRATCH OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "cannot make a scratch folder under ${SCRATCH_BASE}")
+endif()
 set(ENV{TMPDIR} "${SCRATCH}")
 set(ENV{TEST_TMPDIR} "${SCRATCH}")
 execute_process(COMMAND "${TEST_BINARY}" "--gtest_filter=${FILTER}" "--gtest_brief=1"
