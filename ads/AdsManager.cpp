@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ads/WatchForCashButton.h"
-#include "ads/flags/RewardGrant.h"
+#include "ads/RewardGrant.h"
 #include "flow/GameManager.h"
 #include "flow/SdkSettings.h"
 #include "platform/core/GameObject.h"

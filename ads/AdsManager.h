@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/flags/AdsManagerFlags.h"
+#include "ads/AdsManagerFlags.h"
 #include "platform/core/Component.h"
 #include "platform/sdk/AdEvents.h"
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "ads/flags/RewardGrant.h"
+#include "ads/RewardGrant.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"

@@ -1,6 +1,6 @@
 #include "flow/GameManager.h"
 
-#include "ads/flags/AdsManagerFlags.h"
+#include "ads/AdsManagerFlags.h"
 #include "flow/GameSettings.h"
 #include "flow/LevelEvents.h"
 #include "flow/NumberFormat.h"

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <set>
 
+#include "platform/sdk/AdSettings.h"
+
 namespace platform {
 namespace {
 
@@ -88,6 +90,13 @@ struct Parser {
     return true;
   }
 
+  // Checked here so a bad value is a command-line error; applied over the file at start.
+  bool ParseAds(std::string_view flag) {
+    if (!ParseText(flag, result.options.ads)) return false;
+    const AdSettingsResult check = ApplyAdSettingsOverride({}, result.options.ads);
+    return check.Ok() || Fail(check.error);
+  }
+
   bool ParseOne() {
     const std::string_view flag = args[index];
     if (!flag.starts_with("--")) return Fail("unexpected argument " + Quoted(flag));
@@ -103,6 +112,7 @@ struct Parser {
     if (flag == "--screenshot") return ParseText(flag, o.screenshot);
     if (flag == "--replay") return ParseText(flag, o.replay);
     if (flag == "--record") return ParseText(flag, o.record);
+    if (flag == "--ads") return ParseAds(flag);
     return Fail("unknown flag " + Quoted(flag));
   }
 };
@@ -136,6 +146,8 @@ std::string AppUsage(std::string_view program) {
       "  --screenshot FILE.png write the last frame as a PNG\n"
       "  --replay FILE         play recorded input from FILE\n"
       "  --record FILE         record the input of this run to FILE\n"
+      "  --ads SPEC            ad service settings for play testing, e.g. fill=0.5,delay=2\n"
+      "                        (delay, fill, fail, countdown, seed; over config/ads.json)\n"
       "  --help                print this text\n";
   return usage;
 }

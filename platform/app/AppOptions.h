@@ -14,6 +14,8 @@
 //   --screenshot FILE.png write the last frame as a PNG
 //   --replay FILE         play recorded input from FILE
 //   --record FILE         record the input of this run to FILE
+//   --ads SPEC            override the ad service settings of config/ads.json for play
+//                         testing, e.g. fill=0.5,delay=2 (see platform/sdk/AdSettings.h)
 //   --help                print the usage and exit
 
 #include <cstdint>
@@ -36,6 +38,7 @@ struct AppOptions {
   std::string screenshot;
   std::string replay;
   std::string record;
+  std::string ads;  ///< --ads override, checked while parsing; empty: the file's settings
   bool help = false;
 
   static constexpr std::int64_t kDefaultFrames = 600;

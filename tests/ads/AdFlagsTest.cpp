@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/flags/AdsManagerFlags.h"
-#include "ads/flags/RewardGrant.h"
+#include "ads/AdsManagerFlags.h"
+#include "ads/RewardGrant.h"
 #include "platform/core/StaticsRegistry.h"
 
 namespace game {

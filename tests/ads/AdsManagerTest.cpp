@@ -11,7 +11,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/WatchForCashButton.h"
-#include "ads/flags/RewardGrant.h"
+#include "ads/RewardGrant.h"
 #include "flow/GameManager.h"
 #include "platform/core/SceneManager.h"
 #include "tests/ads/AdsTest.h"

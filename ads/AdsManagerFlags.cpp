@@ -1,4 +1,4 @@
-#include "ads/flags/AdsManagerFlags.h"
+#include "ads/AdsManagerFlags.h"
 
 namespace game {
 

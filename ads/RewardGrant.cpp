@@ -1,4 +1,4 @@
-#include "ads/flags/RewardGrant.h"
+#include "ads/RewardGrant.h"
 
 namespace game {
 
