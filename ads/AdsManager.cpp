@@ -84,7 +84,6 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::Start() {
-  if (IsDestroyRequested()) return;
   const int id = AdMediation::OnSdkInitializedEvent.Subscribe([this] {
     InitializeBannerAds();
     InitializeInterstitialAds();
@@ -100,7 +99,6 @@ void AdsManager::Start() {
 }
 
 void AdsManager::Update() {
-  if (IsDestroyRequested()) return;
   if (ShowFSAd) {
     ShowFSAd = false;
     ShowInterstitialAds();
