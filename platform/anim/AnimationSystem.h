@@ -38,7 +38,9 @@ class AnimationSystem final : public EngineService {
   void RunIkPass();
 
   static inline AnimationSystem* current_ = nullptr;
-  std::vector<Animator*> animators_;
+  std::vector<Animator*> animators_;  ///< in order of enabling; null slots while stepping
+  bool stepping_ = false;
+  bool holes_ = false;
 };
 
 }  // namespace platform

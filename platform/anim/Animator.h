@@ -119,12 +119,13 @@ class Animator : public Component {
     int materialIndex = -1;
     Ref<GameObject> object;
     Ref<Component> component;  ///< the Image or renderer, for colour properties
+    bool skinned = false;      ///< MaterialColor: `component` is a SkinnedMeshRenderer
     Vector4 rest{0.0f};        ///< the value before the animator first wrote it
   };
   /// A state being played: the current one, or a transition's destination.
   struct Playing {
     int state = -1;
-    double time = 0.0;  ///< clip seconds played since the state was entered (not wrapped)
+    double time = 0.0;        ///< clip seconds played since the state was entered (not wrapped)
     double eventFrom = -1.0;  ///< events after this time and up to `time` are due
   };
   struct PendingEvent {
@@ -132,21 +133,26 @@ class Animator : public Component {
     const AnimationClip* clip;
   };
 
-  void BindParameters();
-  void BindTracks();
-  void Restart();
+  void BindParameters() const;
   int ParameterIndex(std::string_view parameter) const;
-  int FindTransition() const;
-  void Advance(Playing& playing, double delta);
-  void CollectEvents(const Playing& playing);
-  void WritePose();
-  void SampleInto(const Playing& playing, std::vector<Vector4>& values, std::uint8_t mark);
+  bool IsPlaying() const;
+  void BindController();
+  void BindTracks(const AnimatorController& c);
+  int BindTrack(const AnimationTrack& track, const AnimationClip& clip);
+  void Restart(const AnimatorController& c);
+  int FindTransition(const AnimatorController& c) const;
+  void Advance(const AnimatorController& c, Playing& playing, double delta);
+  bool WritePose(const AnimatorController& c, float weight);
+  void SampleInto(const AnimatorController& c, const Playing& playing, std::vector<Vector4>& values,
+                  std::uint8_t mark);
   void FireEvents();
-  const AnimatorState* StateOf(const Playing& playing) const;
 
-  std::vector<AnimatorParameter> parameters_;
-  const AnimatorController* boundParameters_ = nullptr;  ///< controller the parameters follow
-  const AnimatorController* boundTracks_ = nullptr;      ///< controller the bindings follow
+  // Parameters follow the controller lazily, so that a const GetBool after a controller change
+  // reads the new controller's parameters.
+  mutable std::vector<AnimatorParameter> parameters_;
+  mutable std::weak_ptr<const AnimatorController> parametersOf_;
+  std::weak_ptr<const AnimatorController> playing_;  ///< controller the playback follows
+  bool needsBind_ = true;
   Playing current_;
   Playing next_;
   int transition_ = -1;  ///< index of the running transition, or -1
@@ -154,8 +160,10 @@ class Animator : public Component {
   bool evaluating_ = false;
 
   std::vector<Binding> bindings_;
-  std::vector<int> trackBindings_;  ///< per state, per track of its clip: a binding or -1
+  std::vector<int> trackBindings_;     ///< per state, per track of its clip: a binding or -1
   std::vector<int> stateTrackOffset_;  ///< first entry of each state in trackBindings_
+  std::vector<int> conditionParameters_;  ///< per transition, per condition: parameter or -1
+  std::vector<int> transitionConditionOffset_;
   // Scratch of the pose step, sized to the bindings once (no per-frame allocation).
   std::vector<Vector4> sourceValues_;
   std::vector<Vector4> destinationValues_;

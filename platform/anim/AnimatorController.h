@@ -52,8 +52,7 @@ struct AnimatorCondition {
 struct AnimatorTransition {
   int from = 0;  ///< state index
   int to = 0;    ///< state index
-  std::vector<AnimatorCondition> conditions;
-  std::vector<int> conditionParameters;  ///< parameter index of each condition, resolved on add
+  std::vector<AnimatorCondition> conditions;  ///< all must hold
   float duration = 0.0f;  ///< seconds over which the two clips are blended; 0 switches at once
   /// Normalized time of the source state (1 = one whole clip) from which the transition may
   /// start; negative means the transition waits for its conditions only.
