@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/anim/Slerp.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -60,7 +61,7 @@ Vector4 AnimationTrack::Sample(float time) const {
   const float span = b.time - a.time;
   const float f = span > 0.0f ? (time - a.time) / span : 1.0f;
   if (property == AnimatedProperty::LocalRotation) {
-    return FromQuaternion(glm::slerp(ToQuaternion(a.value), ToQuaternion(b.value), f));
+    return FromQuaternion(anim_detail::Slerp(ToQuaternion(a.value), ToQuaternion(b.value), f));
   }
   return glm::mix(a.value, b.value, f);
 }

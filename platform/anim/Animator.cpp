@@ -7,6 +7,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/AnimatorInspector.h"
 #include "platform/core/GameObject.h"
+#include "platform/anim/Slerp.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -31,7 +32,7 @@ Vector4 FromQuaternion(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 Vector4 Blend(AnimatedProperty property, const Vector4& a, const Vector4& b, float weight) {
   switch (property) {
     case AnimatedProperty::LocalRotation:
-      return FromQuaternion(glm::slerp(ToQuaternion(a), ToQuaternion(b), weight));
+      return FromQuaternion(anim_detail::Slerp(ToQuaternion(a), ToQuaternion(b), weight));
     case AnimatedProperty::Active: return weight < 0.5f ? a : b;
     default: return glm::mix(a, b, weight);
   }
