@@ -5,6 +5,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/testing/SceneTest.h"
+#include "platform/ui/InspectorPanels.h"
 #include "tests/platform/anim/AnimatorTestSupport.h"
 
 namespace platform {
@@ -320,6 +321,8 @@ TEST_F(AnimatorTest, AnimationRunsAfterLateUpdateAndTheIkPassAfterThePose) {
 }
 
 TEST_F(AnimatorTest, AnimatorsRegisterWithTheServiceWhileActiveAndEnabled) {
+  // Its inspector panel (state, transition, parameters) is registered with the animator code.
+  EXPECT_NE(FindInspectorPanel(typeid(Animator)), nullptr);
   ASSERT_NE(AnimationSystem::Current(), nullptr);
   EXPECT_EQ(AnimationSystem::Current()->AnimatorCount(), 1);
   rig->SetActive(false);
