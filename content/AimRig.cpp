@@ -142,7 +142,7 @@ void ConfigureCamera(MoveCam& aim) {
 GameObject* BuildLauncher(GameObject* rig, GameObject* camera, GameObject*& restPose) {
   // The holder's rest pose in front of the camera: bottom right of the view.
   restPose = GameObject::Create("ChopperRest", camera->transform());
-  restPose->transform()->SetLocalPosition({0.9f, -1.0f, 3.2f});
+  restPose->transform()->SetLocalPosition({1.1f, -1.15f, 4.0f});
   GameObject* holder = GameObject::Create("ChopperHolder", camera->transform());
   holder->transform()->SetLocalPosition(restPose->transform()->localPosition());
   GameObject* launcher = GameObject::Create("Launcher", holder->transform());
@@ -158,15 +158,14 @@ GameObject* BuildLauncher(GameObject* rig, GameObject* camera, GameObject*& rest
 GameObject* BuildMarker() {
   GameObject* marker = GameObject::Create("AimMarker");
   marker->transform()->SetPosition({0.0f, kGroundHeight, 68.0f});
-  marker->AddComponent<MeshFilter>()->sharedMesh = LowPolySphere(1.0f);
-  MaterialRef look = MakeMaterial("AimMarker", {1.0f, 0.2f, 0.15f, 0.6f});
+  marker->AddComponent<MeshFilter>()->sharedMesh = LowPolySphere(1.2f);
+  // Bright yellow: it stands out on grass, walls and the red roofs alike.
+  MaterialRef look = MakeMaterial("AimMarker", {1.0f, 0.9f, 0.15f, 1.0f});
   look->unlit = true;
   look->castsShadows = false;
   auto* renderer = marker->AddComponent<MeshRenderer>();
   renderer->SetSharedMaterial(look);
   renderer->castShadows = false;
-  // The blast area the last-men count looks at (the aim marker's radius 6).
-  Prop("Area", primitives::Cylinder(6.0f, 0.06f, 24), {1.0f, 0.25f, 0.2f, 0.18f}, {0.0f, 0.02f, 0.0f}, marker, true);
   // Split rockets land a blast radius to either side of the main one.
   GameObject::Create("PointR", marker->transform())->transform()->SetLocalPosition({6.0f, 0.0f, 0.0f});
   GameObject::Create("PointL", marker->transform())->transform()->SetLocalPosition({-6.0f, 0.0f, 0.0f});

@@ -9,6 +9,7 @@
 #include "content/AimRig.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -90,8 +91,11 @@ void BuildWorld() {
     GameObject* house = Prop("Building", primitives::Box({10.0f, height, 9.0f}), walls[i % 3], at, town);
     house->SetTag("Building");
     house->AddComponent<BoxCollider>()->SetSize({10.0f, height, 9.0f});
-    Prop("Roof", primitives::Pyramid({11.0f, 4.0f, 10.0f}), {0.65f, 0.25f, 0.2f, 1.0f},
-         {0.0f, height * 0.5f, 0.0f}, house);
+    GameObject* roof = Prop("Roof", primitives::Pyramid({11.0f, 4.0f, 10.0f}), {0.65f, 0.25f, 0.2f, 1.0f},
+                            {0.0f, height * 0.5f, 0.0f}, house);
+    roof->SetTag("Building");
+    // The aim and rockets stop on the roof, not on the box under it.
+    roof->AddComponent<MeshCollider>()->SetSharedMesh(roof->GetComponent<MeshFilter>()->sharedMesh);
   }
 }
 
