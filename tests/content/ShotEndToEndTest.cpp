@@ -66,7 +66,7 @@ TEST_F(ShotEndToEndTest, DragArmReleaseAndTheRocketBurstsOnTheGround) {
   auto* rig = GameObject::Find("AimRig")->GetComponent<platform::Animator>();
   ASSERT_NE(marker, nullptr);
   const Vector3 startAim = marker->transform()->position();
-  EXPECT_GT(startAim.z, 40.0f) << "the start view looks into the town";
+  EXPECT_GT(startAim.z, 35.0f) << "the start view looks into the town (its first row starts at 35.5)";
 
   input.Tap({270.0f, 480.0f});  // the start control covers the screen
   Step();
