@@ -31,7 +31,8 @@ inline Quaternion Slerp(const Quaternion& a, Quaternion b, float t) {
   if (cosine > 1.0f - 1e-6f) return glm::normalize(Quaternion(glm::mix(a.w, b.w, t), glm::mix(a.x, b.x, t),
                                                               glm::mix(a.y, b.y, t), glm::mix(a.z, b.z, t)));
   const float angle = AcosUnit(cosine);
-  const float inverseSine = 1.0f / std::sqrt(1.0f - cosine * cosine);
+  // (1 - c)(1 + c) rather than 1 - c c: exact subtraction near c = 1, where small angles live.
+  const float inverseSine = 1.0f / std::sqrt((1.0f - cosine) * (1.0f + cosine));
   const float wa = std::sin((1.0f - t) * angle) * inverseSine;
   const float wb = std::sin(t * angle) * inverseSine;
   return Quaternion(wa * a.w + wb * b.w, wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z);

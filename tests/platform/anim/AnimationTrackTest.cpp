@@ -1,6 +1,9 @@
 // What each kind of track writes, found by path below the animator, and how it interpolates.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/anim/Slerp.h"
 #include "platform/core/Log.h"
 #include "platform/core/testing/SceneTest.h"
 #include "platform/render/MeshRenderer.h"
@@ -63,6 +66,22 @@ TEST_F(AnimationTrackTest, RotationSlerpsAtConstantRateAlongTheShorterArc) {
   };
   EXPECT_NEAR(yaw(0.25f), 30.0f, 1e-3f);  // a normalised lerp would give about 25.9
   EXPECT_NEAR(yaw(1.5f), 55.0f, 1e-3f);   // not 235
+}
+
+TEST(SlerpTest, MatchesTheReferenceSlerpOverEveryAngle) {
+  // Pairs from nearly equal to nearly opposite, on several axes, across the whole interval.
+  std::vector<float> angles = {0.01f, 0.1f, 0.5f, 2.0f};
+  for (int degrees = 0; degrees <= 359; degrees += 7) angles.push_back(static_cast<float>(degrees));
+  for (const float angle : angles) {
+    const Quaternion a = Euler(Vector3(10.0f, 20.0f, 0.0f));
+    const Quaternion b = a * Euler(Vector3(angle * 0.3f, angle, 0.0f));
+    for (float t = 0.0f; t <= 1.0f; t += 0.125f) {
+      const Quaternion ours = anim_detail::Slerp(a, b, t);
+      const Quaternion reference = glm::slerp(a, b, t);
+      EXPECT_NEAR(std::abs(glm::dot(ours, reference)), 1.0f, 1e-6f) << angle << " " << t;
+      EXPECT_NEAR(glm::length(ours), 1.0f, 1e-5f);
+    }
+  }
 }
 
 TEST_F(AnimationTrackTest, ActiveFlagStepsAtItsKeys) {
