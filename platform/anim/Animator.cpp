@@ -85,7 +85,9 @@ class EvaluationScope {
 // ---------------------------------------------------------------- parameters
 
 void Animator::BindParameters() const {
-  if (SameOwner(parametersOf_, controller)) return;
+  // Also when the controller got parameters after this animator bound to it.
+  if (SameOwner(parametersOf_, controller) && (!controller || parameters_.size() == controller->parameters.size()))
+    return;
   std::vector<AnimatorParameter> bound;
   if (controller) {
     bound.reserve(controller->parameters.size());
@@ -194,6 +196,10 @@ void Animator::BindController() {
     needsBind_ = true;
     if (controller) Restart(*controller);
   }
+  // A controller given states or transitions after this animator bound to it is bound again.
+  if (controller && (stateTrackOffset_.size() != controller->states.size() ||
+                     transitionConditionOffset_.size() != controller->transitions.size()))
+    needsBind_ = true;
   if (needsBind_ && controller) {
     needsBind_ = false;
     BindTracks(*controller);
@@ -343,7 +349,7 @@ void Animator::BindTracks(const AnimatorController& c) {
 
 // ---------------------------------------------------------------- the step
 
-int Animator::FindTransition(const AnimatorController& c) const {
+int Animator::FindTransition(const AnimatorController& c) {
   const AnimatorState& state = c.states[static_cast<std::size_t>(current_.state)];
   const double length = ClipLength(state);
   const double normalized = length > 0.0 ? current_.time / length : 1.0;
@@ -351,10 +357,17 @@ int Animator::FindTransition(const AnimatorController& c) const {
     const AnimatorTransition& transition = c.transitions[i];
     if (transition.from != current_.state || !ValidState(c, transition.to)) continue;
     if (transition.exitTime >= 0.0f && normalized + 1e-6 < transition.exitTime) continue;
+    const auto offset = static_cast<std::size_t>(transitionConditionOffset_[i]);
+    const std::size_t end = i + 1 < transitionConditionOffset_.size()
+                                ? static_cast<std::size_t>(transitionConditionOffset_[i + 1])
+                                : conditionParameters_.size();
+    if (end - offset != transition.conditions.size()) {
+      needsBind_ = true;  // conditions added after binding: bound again at the next step
+      continue;
+    }
     bool holds = true;
-    const int offset = transitionConditionOffset_[i];
     for (std::size_t j = 0; holds && j < transition.conditions.size(); ++j) {
-      const int parameter = conditionParameters_[static_cast<std::size_t>(offset) + j];
+      const int parameter = conditionParameters_[offset + j];
       holds = parameter >= 0 &&
               parameters_[static_cast<std::size_t>(parameter)].value == transition.conditions[j].expected;
     }
@@ -396,7 +409,15 @@ void Animator::SampleInto(const AnimatorController& c, const Playing& playing, s
   if (!state.clip) return;
   const float time = SampleTime(state, playing.time);
   const auto& tracks = state.clip->tracks;
-  const std::size_t offset = static_cast<std::size_t>(stateTrackOffset_[static_cast<std::size_t>(playing.state)]);
+  const auto stateIndex = static_cast<std::size_t>(playing.state);
+  const std::size_t offset = static_cast<std::size_t>(stateTrackOffset_[stateIndex]);
+  const std::size_t end = stateIndex + 1 < stateTrackOffset_.size()
+                              ? static_cast<std::size_t>(stateTrackOffset_[stateIndex + 1])
+                              : trackBindings_.size();
+  if (end - offset != tracks.size()) {
+    needsBind_ = true;  // the clip got tracks after binding: bound again at the next step
+    return;
+  }
   for (std::size_t j = 0; j < tracks.size(); ++j) {
     const int binding = trackBindings_[offset + j];
     if (binding < 0) continue;

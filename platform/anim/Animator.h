@@ -140,7 +140,7 @@ class Animator : public Component {
   void BindTracks(const AnimatorController& c);
   int BindTrack(const AnimationTrack& track, const AnimationClip& clip);
   void Restart(const AnimatorController& c);
-  int FindTransition(const AnimatorController& c) const;
+  int FindTransition(const AnimatorController& c);
   void Advance(const AnimatorController& c, Playing& playing, double delta);
   bool WritePose(const AnimatorController& c, float weight);
   void SampleInto(const AnimatorController& c, const Playing& playing, std::vector<Vector4>& values,

@@ -262,6 +262,30 @@ TEST_F(AnimatorTest, ControllerRefusesNamesThatDoNotExist) {
   EXPECT_EQ(log.Entries().size(), 5u);
 }
 
+TEST_F(AnimatorTest, ContentAddedToAPlayingControllerIsBoundAtTheNextStep) {
+  auto controller = AimController(0.0f);
+  animator->controller = controller;
+  Step(2);
+  // Builders may keep adding after they assigned the controller: states, transitions,
+  // conditions and tracks; none of it may be read through stale bindings.
+  auto hold = SlideClip("Hold", 1.0f, 3.0f, 3.0f);
+  controller->AddParameter("Hold");
+  controller->AddState("Hold", hold);
+  controller->AddTransition("Idle", "Hold", {{"Hold", true}}, 0.0f);
+  controller->transitions[0].conditions.push_back({"Hold", false});
+  const_cast<AnimationClip&>(*controller->states[0].clip)
+      .AddTrack("Body", AnimatedProperty::LocalScale).Key(0.0f, Vector3(2.0f));
+  Step();
+  EXPECT_FLOAT_EQ(body->transform()->localScale().x, 2.0f);
+  animator->SetBool("Hold", true);
+  Step();
+  EXPECT_EQ(animator->currentStateName(), "Hold");
+  EXPECT_FLOAT_EQ(BodyX(), 3.0f);
+  const_cast<AnimationClip&>(*hold).AddTrack("Body", AnimatedProperty::LocalScale).Key(0.0f, Vector3(5.0f));
+  Step(2);
+  EXPECT_FLOAT_EQ(body->transform()->localScale().x, 5.0f);
+}
+
 TEST_F(AnimatorTest, CopyKeepsControllerParametersAndSettingsAndAnimatesItsOwnChild) {
   GameObject* original = GameObject::CreateTemplate("RigTemplate");
   GameObject::Create("Body", original->transform());
