@@ -137,7 +137,9 @@ GameObject* ImpactEffect(GameObject* parent, const BlastLook& look, float scale,
   Particles(emitter("Smoke", 2.0f), smoke, seed + 2);
 
   auto* sound = effect->AddComponent<AudioSource>();
-  sound->clip = clips::Explosion();
+  // One generated sound for every effect of the run: it takes a moment to make and is never changed.
+  static const AudioClipRef explosion = clips::Explosion();
+  sound->clip = explosion;
   sound->volume = scale >= 1.0f ? 0.9f : 0.5f;
   sound->playOnAwake = true;
   effect->AddComponent<EffectLifetime>()->seconds = kEffectSeconds;
