@@ -1,7 +1,9 @@
 #include <string_view>
 
 #include "ads/AdsManager.h"
+#include "content/AimRig.h"
 #include "content/GameSceneVisuals.h"
+#include "content/RocketTemplates.h"
 #include "content/Scenes.h"
 #include "flow/AttributionInit.h"
 #include "flow/GameManager.h"
@@ -120,8 +122,6 @@ void BuildGameScene() {
   ads->SetTag(AdsManager::kTag);
   ads->AddComponent<AdsManager>();
 
-  GameObject* camera = GameObject::Create("Main Camera");
-  camera->SetTag("MainCamera");
   GameObject::Create("Floor")->SetTag("Floor");
 
   GameObject* effects = GameObject::Create("Effects");
@@ -133,6 +133,7 @@ void BuildGameScene() {
   manager.LoseBackingFade = Panel(canvas, "LoseBackingFade", kBacking, false);
   manager.WinPanel = ResultPanel(canvas, "WinPanel", TranslationList::MissionComplete);
   manager.LosePanel = ResultPanel(canvas, "LosePanel", TranslationList::MissionFailed);
+  BuildAimRig(canvas, BuildRocketTemplates().rocket);
   AddGameSceneVisuals();
 }
 
