@@ -208,6 +208,23 @@ TEST_F(AdsManagerTest, OnlyARewardedAdWatchedToItsEndGrantsTheReward) {
   EXPECT_EQ(AdsManager::WhichReward, "");
 }
 
+TEST_F(AdsManagerTest, TwoRequestsBeforeOnePassShowOneAdAndTheLaterKeyWins) {
+  StartController();
+  int displayed = 0;
+  AdMediation::RewardedEvents.OnAdDisplayedEvent.Subscribe([&](const std::string&, const platform::AdInfo&) { ++displayed; });
+  AdsManager::WhichReward = "Split";
+  AdsManager::ShowRewardAd = true;
+  AdsManager::WhichReward = "Cluster";
+  AdsManager::ShowRewardAd = true;
+  ASSERT_TRUE(WaitForAd());
+  WatchToTheEnd();
+  StepSeconds(1.0f);
+  EXPECT_EQ(displayed, 1);
+  EXPECT_TRUE(GameManager::ClusterBombs);
+  EXPECT_FALSE(GameManager::SplitRocket);
+  EXPECT_EQ(GameManager::SpecialRockets, 3);
+}
+
 TEST_F(AdsManagerTest, StartsTheBannerAtTheBottomAndOptionallyTheDebugger) {
   platform::GameObject* object = Make("AdsManager");
   object->SetTag(AdsManager::kTag);
