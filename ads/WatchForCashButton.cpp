@@ -8,7 +8,11 @@
 
 namespace game {
 
-void WatchForCashButton::OnEnable() {
+// On every showing, and once more when it starts, after the scene content has set its fields.
+void WatchForCashButton::OnEnable() { ShowAmount(); }
+void WatchForCashButton::Start() { ShowAmount(); }
+
+void WatchForCashButton::ShowAmount() {
   if (platform::TextLabel* label = AmountText.Get()) label->text = "+" + FormatWhole(CashAmount);
 }
 

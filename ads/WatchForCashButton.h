@@ -25,6 +25,7 @@ class WatchForCashButton : public platform::Behaviour {
   platform::Ref<platform::TextLabel> AmountText;  ///< shows "+" and CashAmount; may be left empty
 
   void OnEnable() override;
+  void Start() override;
   void Update() override;
   void WatchForCoins();
 
@@ -33,6 +34,8 @@ class WatchForCashButton : public platform::Behaviour {
   void Visit(platform::Visitor& v) override;
 
  private:
+  void ShowAmount();
+
   bool RewardedFromHere = false;
 };
 

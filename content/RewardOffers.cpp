@@ -103,12 +103,13 @@ void BuildMultiplierOffer(GameObject* panel, bool lose, GameObject* leave) {
   wheel->isLoseScreen = lose;
   BuildBar(wheelObject, *wheel, -150.0f);
 
-  GameObject* take = Node(wheelObject, "TakeButton", {0.5f, 0.5f}, {0.0f, -290.0f}, {620.0f, 150.0f});
+  GameObject* take = Node(wheelObject, "TakeButton", {0.5f, 0.5f}, {0.0f, -300.0f}, {620.0f, 170.0f});
   Fill(take, kVideoGreen, 30.0f);
   take->AddComponent<platform::Button>()->Bind(wheel, "TakeThisRewardOffer");
-  wheel->ButtonTextAmount = Text(take, "Amount", "", 72.0f);
-  GameObject* caption = Node(take, "Caption", {0.5f, 1.0f}, {0.0f, 30.0f}, {600.0f, 50.0f});
-  Text(caption, "Label", "WATCH A VIDEO", 40.0f, kGold);
+  GameObject* caption = Node(take, "Caption", {0.5f, 1.0f}, {0.0f, -32.0f}, {600.0f, 44.0f});
+  Text(caption, "Label", "WATCH A VIDEO", 36.0f, kGold);
+  GameObject* amount = Node(take, "Amount", {0.5f, 0.5f}, {0.0f, -18.0f}, {600.0f, 100.0f});
+  wheel->ButtonTextAmount = Text(amount, "Label", "", 76.0f);
 
   // Under the wheel, as the take button is: settling hides the wheel and with it every way to
   // pay a second time.
@@ -118,7 +119,7 @@ void BuildMultiplierOffer(GameObject* panel, bool lose, GameObject* leave) {
   Text(noThanks, "Label", "NO THANKS", 48.0f);
   wheelObject->AddComponent<ShowNoThanks>()->NoThanksButton = noThanks;
 
-  GameObject* wonReadOut = Node(panel, "ShowMoneyWon", {0.5f, 0.5f}, {0.0f, -290.0f}, {620.0f, 150.0f}, false);
+  GameObject* wonReadOut = Node(panel, "ShowMoneyWon", {0.5f, 0.5f}, {0.0f, -300.0f}, {620.0f, 170.0f}, false);
   wheel->MoneyWon = Text(wonReadOut, "MoneyWon", "", 96.0f, kGold);
   wheel->ShowMoneyWon = wonReadOut;
   wheel->TakeButton = take;
@@ -126,7 +127,7 @@ void BuildMultiplierOffer(GameObject* panel, bool lose, GameObject* leave) {
 }
 
 void BuildResultTexts(GameObject* panel, bool lose, GameObject* leave) {
-  GameObject* coins = Node(panel, "CoinRewardText", {0.5f, 0.5f}, {0.0f, 40.0f}, {600.0f, 120.0f});
+  GameObject* coins = Node(panel, "CoinRewardText", {0.5f, 0.5f}, {0.0f, 250.0f}, {600.0f, 120.0f});
   auto* rewardPanel = panel->AddComponent<RewardPanel>();
   rewardPanel->isGameLostScreen = lose;
   rewardPanel->CoinRewardText = Text(coins, "Label", "", 110.0f, kGold);

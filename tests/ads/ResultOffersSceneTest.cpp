@@ -58,7 +58,7 @@ class ResultOffersSceneTest : public testing::GameFlowTest {
   void TakeTheTimesThreeOffer(GameObject* panel) {
     for (int frame = 0; frame < 300 && RVWheel::TimesFinal != 3; ++frame) Step();
     ASSERT_EQ(RVWheel::TimesFinal, 3);
-    EXPECT_EQ(Under(panel, "RVWheel/TakeButton/Amount")->GetComponent<platform::TextLabel>()->text, "+150");
+    EXPECT_EQ(Under(panel, "RVWheel/TakeButton/Amount/Label")->GetComponent<platform::TextLabel>()->text, "+150");
     ASSERT_TRUE(Under(panel, "RVWheel/TakeButton")->GetComponent<platform::Button>()->Click());
   }
 
