@@ -8,6 +8,7 @@
 #include "ads/AdsManager.h"
 #include "ads/RVWheel.h"
 #include "content/RewardOffers.h"
+#include "flow/TranslationList.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/ui/Button.h"
 #include "tests/flow/GameFlowTest.h"
@@ -103,6 +104,27 @@ TEST_F(ResultOffersSceneTest, WithNoAdToBeHadTheOfferIsDroppedAndNothingIsPaid) 
   ASSERT_TRUE(noThanks->GetComponent<platform::Button>()->Click());
   EXPECT_FLOAT_EQ(Store::GetFloat("Cash"), GameManager::kLossRewardCoins);
   EXPECT_TRUE(GameManager::RetryLevel);
+}
+
+TEST_F(ResultOffersSceneTest, TheBoosterOfferAfterTheThirdLaunchGrantsItsRocketsThroughAWatchedAd) {
+  Step();
+  Manager().StartGame();
+  StepSeconds(1.0f);  // the rewarded ad has loaded
+  GameManager::RocketsLeft = 11;
+  Step();
+  GameManager& manager = Manager();
+  GameObject* offer = Shown(manager.SplitButton) ? manager.SplitButton.Get() : manager.ClusterButton.Get();
+  ASSERT_TRUE(offer->activeInHierarchy());
+  const bool split = offer == manager.SplitButton.Get();
+  EXPECT_EQ(offer->GetComponentInChildren<platform::TextLabel>()->text,
+            split ? TranslationList::Split : TranslationList::Cluster);
+  ASSERT_TRUE(offer->GetComponent<platform::Button>()->Click());
+  EXPECT_FALSE(offer->activeSelf()) << "the offer is gone at once";
+  ASSERT_TRUE(WaitForAd());
+  while (!AdMediation::CurrentAd()->finished) Step();
+  Step();
+  EXPECT_EQ(GameManager::SpecialRockets, 3);
+  EXPECT_EQ(split ? GameManager::SplitRocket : GameManager::ClusterBombs, true);
 }
 
 }  // namespace
