@@ -25,6 +25,20 @@ struct FractureOptions {
   std::shared_ptr<platform::Material> insideMaterial;
   platform::Vector2 textureScale{1.0f, 1.0f};   ///< cut-face texture repeats per object-space unit
   platform::Vector2 textureOffset{0.0f, 0.0f};  ///< cut-face texture offset
+
+  /// Lists the fields for the engine's reflection (inspector, copies of components).
+  template <class Visitor>
+  void Visit(Visitor& v) {
+    v.Field("fragmentCount", fragmentCount);
+    v.Field("xAxis", xAxis);
+    v.Field("yAxis", yAxis);
+    v.Field("zAxis", zAxis);
+    v.Field("detectFloatingFragments", detectFloatingFragments);
+    v.Field("asynchronous", asynchronous);
+    v.Field("insideMaterial", insideMaterial);
+    v.Field("textureScale", textureScale);
+    v.Field("textureOffset", textureOffset);
+  }
 };
 
 }  // namespace fracture

@@ -21,6 +21,16 @@ struct TriggerOptions {
   /// Key code of the Keyboard trigger in the input service's numbering; 0 = no key.
   int triggerKey = 0;
 
+  /// Lists the fields for the engine's reflection (inspector, copies of components).
+  template <class Visitor>
+  void Visit(Visitor& v) {
+    v.Field("triggerType", triggerType);
+    v.Field("minimumCollisionForce", minimumCollisionForce);
+    v.Field("filterCollisionsByTag", filterCollisionsByTag);
+    v.Field("triggerAllowedTags", triggerAllowedTags);
+    v.Field("triggerKey", triggerKey);
+  }
+
   /// Exact, case-sensitive membership test.
   bool IsTagAllowed(std::string_view tag) const {
     return std::find(triggerAllowedTags.begin(), triggerAllowedTags.end(), tag) !=

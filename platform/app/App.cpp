@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputRecording.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInputSource.h"
@@ -107,12 +108,17 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
   Window& window = *p.render->window();
   window.SetEventListener([&p](const SDL_Event& event) { p.mouse.HandleEvent(event); });
   bool paused = false;
+  bool relativeMouse = false;
   auto last = std::chrono::steady_clock::now();
   for (std::int64_t frame = 0; !Engine::IsQuitRequested(); ++frame) {
     if (options.framesGiven && frame >= options.frames) break;
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(window.Handle(), &windowWidth, &windowHeight);
     p.mouse.SetWindowSize(windowWidth, windowHeight, window.Width(), window.Height());
+    if (Input::relativeMouseMode() != relativeMouse) {
+      relativeMouse = Input::relativeMouseMode();
+      SDL_SetRelativeMouseMode(relativeMouse ? SDL_TRUE : SDL_FALSE);
+    }
     const WindowEvents events = window.PumpEvents();
     if (events.closeRequested) break;
     if (events.focusLost && !paused) {
