@@ -224,7 +224,7 @@ out vec4 fragColor;
 void main() {
   float d = dot(vWorld - uCutPlaneOrigin, uCutPlaneNormal);
   float band = 1.0 - smoothstep(0.0, uBandWidth, abs(d));
-  float side = d > 0.0 ? 0.18 : 0.0;
+  float side = d > 0.0 ? 0.1 : 0.0;
   float alpha = max(band * 0.9, side);
   if (alpha <= 0.0) discard;
   vec3 color = mix(vec3(0.2, 0.85, 1.0), vec3(1.0, 1.0, 0.9), band * band);
