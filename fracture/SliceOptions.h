@@ -24,6 +24,9 @@ struct SliceOptions {
   platform::Vector2 textureOffset{0.0f, 0.0f};  ///< cut-face texture offset
   /// Kept for the editor; the slice component does not consult it.
   bool invokeCallbacks = false;
+  /// Each half's (and island's) mass is its share of the source's closed volume instead of its
+  /// bounding box's share.
+  bool massByVolume = false;
 
   /// Lists the fields for the engine's reflection (inspector, copies of components).
   template <class Visitor>
@@ -35,6 +38,7 @@ struct SliceOptions {
     v.Field("textureScale", textureScale);
     v.Field("textureOffset", textureOffset);
     v.Field("invokeCallbacks", invokeCallbacks);
+    v.Field("massByVolume", massByVolume);
   }
 };
 

@@ -40,30 +40,29 @@ void Fracture::OnCollisionEnter(const platform::Collision& collision) {
   const platform::ContactPoint& contact = collision.GetContact(0);
   platform::Collider* other = contact.otherCollider != nullptr ? contact.otherCollider : collision.collider;
   if (other == nullptr || !TagAllowed(*other->gameObject())) return;
-  callbackOptions.CallOnFracture(other, gameObject(), contact.point);
-  ComputeFracture();
+  Trigger(other, contact.point);
 }
 
 void Fracture::OnTriggerEnter(platform::Collider& other) {
   if (triggerOptions.triggerType != TriggerType::Trigger || !TagAllowed(*other.gameObject())) return;
-  callbackOptions.CallOnFracture(&other, gameObject(), transform()->position());
-  ComputeFracture();
+  Trigger(&other, transform()->position());
 }
 
 void Fracture::Update() {
   if (triggerOptions.triggerType != TriggerType::Keyboard) return;
   if (!scene_setup::TriggerKeyPressed(triggerOptions.triggerKey)) return;
-  callbackOptions.CallOnFracture(nullptr, gameObject(), transform()->position());
-  ComputeFracture();
+  Trigger(nullptr, transform()->position());
 }
 
-void Fracture::CauseFracture() {
-  callbackOptions.CallOnFracture(nullptr, gameObject(), transform()->position());
-  ComputeFracture();
-}
+void Fracture::CauseFracture() { Trigger(nullptr, transform()->position()); }
 
 void Fracture::ForceFractureIfInRange(platform::Collider* collider) {
-  callbackOptions.CallOnFracture(collider, gameObject(), transform()->position());
+  Trigger(collider, transform()->position());
+}
+
+void Fracture::Trigger(platform::Collider* instigator, const platform::Vector3& point) {
+  callbackOptions.CallOnFracture(instigator, gameObject(), point);
+  impactPoint_ = point;
   ComputeFracture();
 }
 
@@ -78,6 +77,7 @@ void Fracture::ComputeFracture() {
   }
   if (!fragmentRoot) fragmentRoot = scene_setup::CreateFragmentRoot(self, self.name() + "Fragments");
   GameObject* fragmentTemplate = CreateFragmentTemplate();
+  const platform::Vector3 impact = transform()->InverseTransformPoint(impactPoint_);
   if (fractureOptions.asynchronous) {
     platform::Ref<Fracture> owner(this);
     platform::Ref<GameObject> templateRef(fragmentTemplate);
@@ -85,10 +85,11 @@ void Fracture::ComputeFracture() {
                   Fragmenter::FractureAsync(&self, fractureOptions, fragmentTemplate, fragmentRoot.Get(),
                                             [owner, templateRef] {
                                               if (owner) owner->CompleteFracture(templateRef.Get());
-                                            }));
+                                            },
+                                            impact));
     return;
   }
-  Fragmenter::Fracture(&self, fractureOptions, fragmentTemplate, fragmentRoot.Get(), false, "");
+  Fragmenter::Fracture(&self, fractureOptions, fragmentTemplate, fragmentRoot.Get(), false, "", impact);
   CompleteFracture(fragmentTemplate);
 }
 

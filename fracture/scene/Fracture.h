@@ -13,7 +13,8 @@
 // refractureOptions.invokeCallbacks). With refracturing the fragments carry a copy of this
 // component one generation further, up to refractureOptions.maxRefractureCount; all generations
 // share the first fragment root. In asynchronous mode the cuts run one per frame and this object
-// stays active and triggerable until the last one.
+// stays active and triggerable until the last one. With fractureOptions.pattern Impact, the cuts
+// centre on the trigger's point (the contact point of a collision, else this object's position).
 //
 // The object needs a mesh holder, a renderer, a collider and a rigid body. Without a mesh the
 // fracture stops quietly (after onFracture); a missing renderer, collider or body is a setup
@@ -59,6 +60,10 @@ class Fracture : public platform::Component {
   void CopyFractureComponent(platform::GameObject* obj);
   void CompleteFracture(platform::GameObject* fragmentTemplate);
   bool TagAllowed(const platform::GameObject& other) const;
+  /// Notifies onFracture, then fractures around `point` (world space; the impact pattern's centre).
+  void Trigger(platform::Collider* instigator, const platform::Vector3& point);
+
+  platform::Vector3 impactPoint_{0.0f};  ///< world space, of the trigger being handled
 };
 
 }  // namespace fracture

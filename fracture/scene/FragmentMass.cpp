@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fracture/MeshMeasures.h"
+
 namespace fracture {
 
 FragmentMass::FragmentMass(const platform::Vector3& sourceBoxSize, float sourceMass) {
@@ -11,8 +13,21 @@ FragmentMass::FragmentMass(const platform::Vector3& sourceBoxSize, float sourceM
   if (!std::isfinite(longest)) longest = 0.0f;
   minimumSide_ = std::max(longest * kMinimumSideShare, kMinimumSide);
   const bool massSound = std::isfinite(sourceMass) && sourceMass > 0.0f;
-  const double mass = massSound ? sourceMass : kFallbackSourceMass;
-  massPerVolume_ = mass / static_cast<double>(BoxVolume(size));
+  sourceMass_ = massSound ? sourceMass : kFallbackSourceMass;
+  massPerVolume_ = sourceMass_ / static_cast<double>(BoxVolume(size));
+}
+
+FragmentMass::FragmentMass(const platform::Vector3& sourceBoxSize, float sourceMass, double sourceVolume)
+    : FragmentMass(sourceBoxSize, sourceMass) {
+  if (std::isfinite(sourceVolume) && sourceVolume > 0.0) sourceVolume_ = sourceVolume;
+}
+
+float FragmentMass::Of(const platform::Mesh& piece, const platform::Mesh& island) const {
+  if (sourceVolume_ > 0.0) {
+    const double mass = sourceMass_ * MeshMeasures::SignedVolume(island) / sourceVolume_;
+    if (std::isfinite(mass) && mass > 0.0) return static_cast<float>(mass);
+  }
+  return Of(piece.GetBounds().size());
 }
 
 float FragmentMass::BoxVolume(const platform::Vector3& size) const {

@@ -7,9 +7,15 @@
 //  - every box side is taken at least kMinimumSideShare of the source box's longest side (and
 //    at least kMinimumSide), so flat sources share by area and line-like ones by length;
 //  - a source mass that is not a positive finite number counts as kFallbackSourceMass.
-// For every ordinary source (all sides well above the floor) the result is the plain share.
+// For every ordinary source and fragment (no side below the floor) the result is the plain share.
+//
+// With shares by volume (the massByVolume option), a fragment or island gets the share of its own
+// enclosed volume in the source's, so the masses add up to the source's. A source without a
+// positive enclosed volume (an open or flat mesh), or a piece whose volume is not positive, falls
+// back to the bounding-box share.
 
 #include "platform/math/Bounds.h"
+#include "platform/render/Mesh.h"
 
 namespace fracture {
 
@@ -21,15 +27,22 @@ struct FragmentMass {
 
   /// Computed once per source: its box and its mass.
   FragmentMass(const platform::Vector3& sourceBoxSize, float sourceMass);
+  /// Shares by enclosed volume: `sourceVolume` is the source mesh's (MeshMeasures::SignedVolume).
+  FragmentMass(const platform::Vector3& sourceBoxSize, float sourceMass, double sourceVolume);
 
   /// Mass of a fragment whose mesh's box has this size; always positive and finite.
   float Of(const platform::Vector3& fragmentBoxSize) const;
+  /// Mass of one object of a piece: by `island`'s volume with shares by volume, otherwise by the
+  /// box of the whole piece (`piece`), which every island of it shares.
+  float Of(const platform::Mesh& piece, const platform::Mesh& island) const;
 
  private:
   float BoxVolume(const platform::Vector3& size) const;
 
   float minimumSide_ = kMinimumSide;
   double massPerVolume_ = 0.0;
+  double sourceMass_ = kFallbackSourceMass;
+  double sourceVolume_ = 0.0;  ///< positive only with shares by volume
 };
 
 }  // namespace fracture

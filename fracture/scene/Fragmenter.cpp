@@ -1,11 +1,14 @@
 #include "fracture/scene/Fragmenter.h"
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <utility>
 
+#include "fracture/CutPatterns.h"
 #include "fracture/FractureEngine.h"
+#include "fracture/MeshMeasures.h"
 #include "fracture/MeshUtils.h"
 #include "fracture/scene/FragmentFolder.h"
 #include "fracture/scene/FragmentMass.h"
@@ -93,25 +96,63 @@ std::string Fragmenter::SetupError(const GameObject* source, const GameObject* f
 
 Fragmenter::Fragments Fragmenter::Fracture(GameObject* sourceObject, const FractureOptions& options,
                                            GameObject* fragmentTemplate, GameObject* parent,
-                                           bool saveToDisk, const std::string& saveFolderPath) {
+                                           bool saveToDisk, const std::string& saveFolderPath,
+                                           const platform::Vector3& impactPoint) {
   Fragments fragments;
   if (!CheckSetup(sourceObject, fragmentTemplate, parent)) return fragments;
   FragmentData data;
   if (!ReadSource(*sourceObject, data)) return fragments;
-  const std::vector<FragmentData> pieces = FractureMesh(data, options);
+  const std::vector<FragmentData> pieces = FracturePieces(data, options, impactPoint);
   std::unique_ptr<FragmentFolder> folder =
       saveToDisk ? std::make_unique<FragmentFolder>(saveFolderPath) : nullptr;
   CreateAll(pieces, sourceObject, fragmentTemplate, parent, options.detectFloatingFragments,
-            folder.get(), fragments);
+            options.massByVolume, folder.get(), fragments);
   SaveIfAsked(folder.get());
   return fragments;
 }
 
 platform::Sequence Fragmenter::FractureAsync(GameObject* sourceObject, FractureOptions options,
                                              GameObject* fragmentTemplate, GameObject* parent,
-                                             std::function<void()> onCompletion) {
+                                             std::function<void()> onCompletion,
+                                             platform::Vector3 impactPoint) {
+  if (options.pattern != CutPattern::Planes) {
+    return RunPatternAsync(sourceObject, std::move(options), fragmentTemplate, parent,
+                           std::move(onCompletion), impactPoint);
+  }
   return RunFractureAsync(sourceObject, std::move(options), fragmentTemplate, parent,
                           std::move(onCompletion));
+}
+
+// The other patterns are not a queue of single cuts: they cut on a worker thread, from draws made
+// here in the order the synchronous fracture makes them, while the frames go on.
+platform::Sequence Fragmenter::RunPatternAsync(platform::Ref<GameObject> source, FractureOptions options,
+                                               platform::Ref<GameObject> fragmentTemplate,
+                                               platform::Ref<GameObject> parent,
+                                               std::function<void()> onCompletion,
+                                               platform::Vector3 impactPoint) {
+  if (!CheckSetup(source.Get(), fragmentTemplate.Get(), parent.Get())) co_return;
+  FragmentData data;
+  if (!ReadSource(*source, data)) co_return;
+  PatternDraws draws = DrawPattern(data, options);
+  std::future<std::vector<FragmentData>> cutting = std::async(
+      std::launch::async, [data = std::move(data), draws = std::move(draws), options, impactPoint] {
+        return CutByPattern(data, options, draws, impactPoint);
+      });
+  co_await platform::WaitUntil([&cutting] {
+    return cutting.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  std::vector<FragmentData> pieces;
+  try {
+    pieces = cutting.get();
+  } catch (const std::exception& error) {
+    platform::Log::Error(std::string("Fragmenter: the fracture failed: ") + error.what(), source.Get());
+    co_return;
+  }
+  if (!CheckSetup(source.Get(), fragmentTemplate.Get(), parent.Get())) co_return;
+  Fragments fragments;
+  CreateAll(pieces, source.Get(), fragmentTemplate.Get(), parent.Get(), options.detectFloatingFragments,
+            options.massByVolume, nullptr, fragments);
+  if (onCompletion) onCompletion();
 }
 
 platform::Sequence Fragmenter::RunFractureAsync(platform::Ref<GameObject> source,
@@ -142,7 +183,7 @@ platform::Sequence Fragmenter::RunFractureAsync(platform::Ref<GameObject> source
   queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
   Fragments fragments;
   CreateAll(queue, source.Get(), fragmentTemplate.Get(), parent.Get(),
-            options.detectFloatingFragments, nullptr, fragments);
+            options.detectFloatingFragments, options.massByVolume, nullptr, fragments);
   if (onCompletion) onCompletion();
 }
 
@@ -157,9 +198,9 @@ Fragmenter::Fragments Fragmenter::Slice(GameObject* sourceObject, const platform
       SliceMesh(data, sliceNormal, sliceOrigin, options.textureScale, options.textureOffset);
   int counter = 0;
   CreatePiece(halves.top, sourceObject, fragmentTemplate, parent, options.detectFloatingFragments,
-              nullptr, counter, fragments);
+              options.massByVolume, nullptr, counter, fragments);
   CreatePiece(halves.bottom, sourceObject, fragmentTemplate, parent, options.detectFloatingFragments,
-              nullptr, counter, fragments);
+              options.massByVolume, nullptr, counter, fragments);
   return fragments;
 }
 
@@ -173,25 +214,26 @@ Fragmenter::Fragments Fragmenter::CreateFragment(const FragmentData& fragmentMes
   std::unique_ptr<FragmentFolder> folder =
       saveToDisk ? std::make_unique<FragmentFolder>(saveFolderPath) : nullptr;
   CreatePiece(fragmentMeshData, sourceObject, fragmentTemplate, parent, detectFloatingFragments,
-              folder.get(), i, fragments);
+              false, folder.get(), i, fragments);
   if (folder != nullptr && folder->Count() > 0) folder->Commit();
   return fragments;
 }
 
 void Fragmenter::CreateAll(const std::vector<FragmentData>& pieces, GameObject* sourceObject,
                            GameObject* fragmentTemplate, GameObject* parent,
-                           bool detectFloatingFragments, FragmentFolder* folder, Fragments& out) {
+                           bool detectFloatingFragments, bool massByVolume, FragmentFolder* folder,
+                           Fragments& out) {
   int counter = 0;
   for (const FragmentData& piece : pieces) {
-    CreatePiece(piece, sourceObject, fragmentTemplate, parent, detectFloatingFragments, folder,
-                counter, out);
+    CreatePiece(piece, sourceObject, fragmentTemplate, parent, detectFloatingFragments, massByVolume,
+                folder, counter, out);
   }
 }
 
 void Fragmenter::CreatePiece(const FragmentData& piece, GameObject* sourceObject,
                              GameObject* fragmentTemplate, GameObject* parent,
-                             bool detectFloatingFragments, FragmentFolder* folder, int& counter,
-                             Fragments& out) {
+                             bool detectFloatingFragments, bool massByVolume, FragmentFolder* folder,
+                             int& counter, Fragments& out) {
   if (piece.triangleCount() == 0) return;
   platform::Mesh whole = piece.ToMesh();
   std::vector<platform::Mesh> meshes;
@@ -201,9 +243,10 @@ void Fragmenter::CreatePiece(const FragmentData& piece, GameObject* sourceObject
     meshes.push_back(whole);
   }
   const platform::Mesh& sourceMesh = *sourceObject->GetComponent<platform::MeshFilter>()->sharedMesh;
-  const FragmentMass mass(sourceMesh.GetBounds().size(),
-                          sourceObject->GetComponent<platform::Rigidbody>()->mass());
-  const float pieceMass = mass.Of(whole.GetBounds().size());
+  const float sourceMass = sourceObject->GetComponent<platform::Rigidbody>()->mass();
+  const FragmentMass mass = massByVolume ? FragmentMass(sourceMesh.GetBounds().size(), sourceMass,
+                                                        MeshMeasures::SignedVolume(sourceMesh))
+                                         : FragmentMass(sourceMesh.GetBounds().size(), sourceMass);
   const platform::Vector3 sourceScale = sourceObject->transform()->localScale();
   for (platform::Mesh& island : meshes) {
     GameObject* fragment = platform::Instantiate(*fragmentTemplate, parent->transform());
@@ -220,7 +263,7 @@ void Fragmenter::CreatePiece(const FragmentData& piece, GameObject* sourceObject
     collider->SetSharedMaterial(material);
     collider->SetSharedMesh(mesh);
     auto* body = fragment->GetComponent<platform::Rigidbody>();
-    body->SetMass(pieceMass);
+    body->SetMass(mass.Of(whole, *mesh));
     if (auto* motion = fragment->GetComponent<InitialMotion>()) {
       body->SetVelocity(motion->velocity);
       body->SetAngularVelocity(motion->angularVelocity);

@@ -51,9 +51,11 @@ class Fragmenter {
                                 const platform::GameObject* parent = nullptr,
                                 bool checkTemplate = false);
 
+  /// `impactPoint` (the source mesh's object space) is where the Impact pattern centres its cuts.
   static Fragments Fracture(platform::GameObject* sourceObject, const FractureOptions& options,
                             platform::GameObject* fragmentTemplate, platform::GameObject* parent,
-                            bool saveToDisk = false, const std::string& saveFolderPath = "");
+                            bool saveToDisk = false, const std::string& saveFolderPath = "",
+                            const platform::Vector3& impactPoint = platform::Vector3(0.0f));
 
   /// A timed sequence for the caller to start on one of its components. The objects are held by
   /// reference: if the source, template or parent is gone by the last step, no fragment is made
@@ -61,7 +63,8 @@ class Fragmenter {
   static platform::Sequence FractureAsync(platform::GameObject* sourceObject, FractureOptions options,
                                           platform::GameObject* fragmentTemplate,
                                           platform::GameObject* parent,
-                                          std::function<void()> onCompletion);
+                                          std::function<void()> onCompletion,
+                                          platform::Vector3 impactPoint = platform::Vector3(0.0f));
 
   /// sliceNormal and sliceOrigin are in the source mesh's object space.
   static Fragments Slice(platform::GameObject* sourceObject, const platform::Vector3& sliceNormal,
@@ -82,13 +85,20 @@ class Fragmenter {
                                              platform::Ref<platform::GameObject> fragmentTemplate,
                                              platform::Ref<platform::GameObject> parent,
                                              std::function<void()> onCompletion);
+  static platform::Sequence RunPatternAsync(platform::Ref<platform::GameObject> source,
+                                            FractureOptions options,
+                                            platform::Ref<platform::GameObject> fragmentTemplate,
+                                            platform::Ref<platform::GameObject> parent,
+                                            std::function<void()> onCompletion,
+                                            platform::Vector3 impactPoint);
   static void CreateAll(const std::vector<FragmentData>& pieces, platform::GameObject* sourceObject,
                         platform::GameObject* fragmentTemplate, platform::GameObject* parent,
-                        bool detectFloatingFragments, FragmentFolder* folder, Fragments& out);
+                        bool detectFloatingFragments, bool massByVolume, FragmentFolder* folder,
+                        Fragments& out);
   static void CreatePiece(const FragmentData& piece, platform::GameObject* sourceObject,
                           platform::GameObject* fragmentTemplate, platform::GameObject* parent,
-                          bool detectFloatingFragments, FragmentFolder* folder, int& counter,
-                          Fragments& out);
+                          bool detectFloatingFragments, bool massByVolume, FragmentFolder* folder,
+                          int& counter, Fragments& out);
 };
 
 }  // namespace fracture

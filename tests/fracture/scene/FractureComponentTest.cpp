@@ -161,6 +161,26 @@ TEST_F(FractureComponentTest, ContactPastTheThresholdFracturesAndThePointIsTheCo
   EXPECT_TRUE(Fractured());
 }
 
+TEST_F(FractureComponentTest, ImpactPatternCentresOnTheContactPoint) {
+  Fracture* fracture = Breakable(16);
+  fracture->fractureOptions.pattern = CutPattern::Impact;
+  platform::Collision hit = Hit(Rock(), 1.0f);
+  hit.contacts[0].point = Vector3(0.9f, 3.9f, 0.9f);  // near the cube's top corner (+x +y +z)
+  fracture->OnCollisionEnter(hit);
+  ASSERT_TRUE(Fractured());
+  // The smallest piece lies at that corner: in the cube's frame (centred at y = 3) near (1, 1, 1).
+  float smallest = 1e9f;
+  Vector3 where(0.0f);
+  for (GameObject* fragment : Children(Root())) {
+    const platform::Bounds box = MeshOf(fragment).GetBounds();
+    if (glm::length(box.size()) < smallest) {
+      smallest = glm::length(box.size());
+      where = box.center;
+    }
+  }
+  EXPECT_LT(glm::distance(where, Vector3(1.0f)), 0.8f) << where.x << " " << where.y << " " << where.z;
+}
+
 TEST_F(FractureComponentTest, EmptyTagListBlocksContactsButNotKeysOrCalls) {
   Fracture* fracture = Breakable();
   fracture->triggerOptions.filterCollisionsByTag = true;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "fracture/FractureEngine.h"
 #include "fracture/MeshMeasures.h"
@@ -205,6 +206,44 @@ TEST_F(FragmenterTest, MissingTemplatePartIsReportedAndMakesNothing) {
   ASSERT_EQ(log.Entries().size(), 1u);
   EXPECT_NE(log.Entries()[0].text.find("has no mesh collider"), std::string::npos) << log.Entries()[0].text;
   platform::Log::SetEcho(true);
+}
+
+TEST_F(FragmenterTest, MassByVolumeAddsUpToTheSourceMassWithIslands) {
+  for (CutPattern pattern : {CutPattern::Planes, CutPattern::Voronoi}) {
+    FractureOptions options = Options(10);
+    options.pattern = pattern;
+    options.massByVolume = true;
+    options.detectFloatingFragments = true;
+    GameObject* root = Make("Root");
+    const auto fragments = Fragmenter::Fracture(Source(TwoBoxes(), 50.0f), options, Template(), root);
+    ASSERT_GE(fragments.size(), 10u);
+    double sum = 0.0;
+    for (GameObject* fragment : fragments) sum += MassOf(fragment);
+    EXPECT_NEAR(sum, 50.0, 50.0 * 1e-3) << static_cast<int>(pattern);
+  }
+}
+
+TEST_F(FragmenterTest, PatternInAsynchronousModeCutsOnAWorkerAndMatchesTheSynchronousRun) {
+  FractureOptions options = Options(12);
+  options.pattern = CutPattern::Voronoi;
+  options.threadCount = 2;
+  platform::Random::InitState(5);
+  const auto expected = Fragmenter::Fracture(Source(Cube()), options, Template(), Make("Sync"));
+  platform::Random::InitState(5);
+  GameObject* source = Source(Cube());
+  int completions = 0;
+  source->AddComponent<SequenceOwner>()->StartSequence(
+      "Fracture", Fragmenter::FractureAsync(source, options, Template(), root_, [&completions] { ++completions; }));
+  // The worker's time is real time: give it up to two seconds of frames.
+  for (int frame = 0; frame < 2000 && completions == 0; ++frame) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(completions, 1);
+  const auto fragments = Children(root_);
+  ASSERT_EQ(fragments.size(), expected.size());
+  for (size_t i = 0; i < fragments.size(); ++i)
+    EXPECT_EQ(Positions(MeshOf(fragments[i])), Positions(MeshOf(expected[i]))) << i;
 }
 
 class FragmentSavingTest : public FragmenterTest {
