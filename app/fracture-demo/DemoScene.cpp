@@ -83,7 +83,10 @@ void BuildBreakables() {
   const MaterialRef inside = Material("Inside", {0.85f, 0.45f, 0.25f, 1.0f});
   GameObject* statue = Prop("Statue", Statue(), Material("Marble", {0.86f, 0.85f, 0.8f, 1.0f}), Vector3(0, 0, 3));
   Body(statue, 300.0f, true);
-  BreakableByBalls(statue, 24, inside)->fractureOptions.detectFloatingFragments = true;
+  Fracture* statueFracture = BreakableByBalls(statue, 24, inside);
+  statueFracture->fractureOptions.detectFloatingFragments = true;
+  // Small pieces where the ball hits, large ones further away.
+  statueFracture->fractureOptions.pattern = CutPattern::Impact;
 
   GameObject* wall = Prop("Wall", platform::primitives::Box(Vector3(4.0f, 2.5f, 0.3f)),
                           Material("Brick", {0.7f, 0.36f, 0.3f, 1.0f}), Vector3(-4.5f, 1.25f, 5.0f));
@@ -112,6 +115,9 @@ void BuildBreakables() {
   keyed->triggerOptions.triggerKey = scene_setup::TriggerKeyCode(platform::Key::B);
   keyed->fractureOptions.fragmentCount = 16;
   keyed->fractureOptions.insideMaterial = inside;
+  keyed->fractureOptions.pattern = CutPattern::Voronoi;
+  keyed->fractureOptions.threadCount = 4;
+  keyed->fractureOptions.massByVolume = true;
   AddFragmentBlast(*keyed, BlastSettings{200.0f, 4.0f, 0.2f});
 }
 

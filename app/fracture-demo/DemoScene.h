@@ -1,7 +1,8 @@
 #pragma once
-// The sample scene of the fracture library: a floor, a statue, a wall that breaks over several
-// frames, a stack of crates whose pieces break again, a pillar that breaks on a key, posts to
-// cut with the plane slicer, the free-flying camera with its projectile, and a help text.
+// The sample scene of the fracture library: a floor, a statue that breaks around the ball's
+// impact, a wall that breaks over several frames, a stack of crates whose pieces break again, a
+// pillar that breaks into Voronoi cells on a key, posts to cut with the plane slicer, the
+// free-flying camera with its projectile, and a help text.
 
 #include <string_view>
 

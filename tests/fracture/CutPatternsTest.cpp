@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 
 #include "fracture/CutPatterns.h"
 #include "fracture/FractureEngine.h"
@@ -39,9 +39,7 @@ FractureOptions Options(CutPattern pattern, int count, int threads = 1) {
 bool SameBytes(const platform::Mesh& a, const platform::Mesh& b) {
   const auto va = a.GetVertexBufferData(0), vb = b.GetVertexBufferData(0);
   const auto ia = a.GetIndexBuffer(), ib = b.GetIndexBuffer();
-  return va.size() == vb.size() && ia.size() == ib.size() &&
-         std::memcmp(va.data(), vb.data(), va.size()) == 0 &&
-         std::memcmp(ia.data(), ib.data(), ia.size() * sizeof(ia[0])) == 0 &&
+  return std::ranges::equal(va, vb) && std::ranges::equal(ia, ib) &&
          a.GetSubMesh(0).indexCount == b.GetSubMesh(0).indexCount;
 }
 
