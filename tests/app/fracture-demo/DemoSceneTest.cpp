@@ -13,6 +13,7 @@
 #include "fracture/scene/Fracture.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/testing/SceneTest.h"
+#include "platform/core/testing/TempFolder.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/physics/MeshCollider.h"
@@ -99,9 +100,8 @@ TEST_F(DemoSceneTest, KeyBreaksThePillarAndHelpToggles) {
 
 #ifdef DEMO_BINARY
 TEST(DemoRunTest, HeadlessScriptedRunWritesTheScreenshot) {
-  const auto out = std::filesystem::temp_directory_path() / "townbuster-demo-run";
-  std::filesystem::remove_all(out);
-  std::filesystem::create_directories(out);
+  const platform::testing::TempFolder temp("demo-run");
+  const std::filesystem::path out = temp.path();
   const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + DEMO_BINARY +
                               "' --headless --size 320x180 --frames 60 --data-dir '" + (out / "data").string() +
                               "' --replay '" DEMO_REPLAYS "/shatter.txt' --screenshot '" +
@@ -110,7 +110,6 @@ TEST(DemoRunTest, HeadlessScriptedRunWritesTheScreenshot) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_GT(std::filesystem::file_size(out / "shot.png"), 1000u);
-  std::filesystem::remove_all(out);
 }
 #endif
 

@@ -14,6 +14,7 @@
 #include "fracture/MeshMeasures.h"
 #include "fracture/scene/Fragmenter.h"
 #include "platform/core/Log.h"
+#include "platform/core/testing/TempFolder.h"
 #include "tests/fracture/scene/FractureSceneFixture.h"
 
 namespace fracture {
@@ -248,24 +249,15 @@ TEST_F(FragmenterTest, PatternInAsynchronousModeCutsOnAWorkerAndMatchesTheSynchr
 
 class FragmentSavingTest : public FragmenterTest {
  protected:
-  void SetUp() override {
-    FragmenterTest::SetUp();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("townbuster-fragments-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(folder_);
-    FragmenterTest::TearDown();
-  }
+  platform::testing::TempFolder temp_{"fragments"};
+  const std::filesystem::path folder_ = temp_.path() / "pieces";
+
   static int CountLines(const std::filesystem::path& file, const std::string& prefix) {
     std::ifstream in(file);
     int count = 0;
     for (std::string line; std::getline(in, line);) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
     return count;
   }
-  std::filesystem::path folder_;
 };
 
 TEST_F(FragmentSavingTest, SaveToDiskWritesEveryFragmentMesh) {
@@ -294,9 +286,8 @@ TEST_F(FragmentSavingTest, FailedWriteIsLoggedWithThePathAndLosesNothingElse) {
   EXPECT_EQ(log.Entries()[0].level, platform::LogLevel::Error);
   EXPECT_NE(log.Entries()[0].text.find(folder_.string()), std::string::npos) << log.Entries()[0].text;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
-  for (const auto& entry : std::filesystem::directory_iterator(folder_.parent_path()))
-    EXPECT_EQ(entry.path().filename().string().find("." + folder_.filename().string() + ".partial"),
-              std::string::npos);
+  // No staging folder is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp_.path()), {}), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "fracture/scene/Slice.h"
 #include "fracture/scene/UnfreezeFragment.h"
 #include "platform/core/Application.h"
+#include "platform/core/testing/TempFolder.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/SphereCollider.h"
 #include "tests/fracture/scene/FractureSceneFixture.h"
@@ -123,8 +124,8 @@ TEST_F(PrefractureTest, SingleUnfreezeAndTagFilterOnTriggerEntry) {
 }
 
 TEST_F(PrefractureTest, SavesFragmentsToTheChosenFolder) {
-  const auto folder = std::filesystem::temp_directory_path() / "townbuster-prefracture-save";
-  std::filesystem::remove_all(folder);
+  const platform::testing::TempFolder temp("prefracture");
+  const auto folder = temp.path() / "pieces";
   Prefracture* prefracture = Baked(3);
   prefracture->prefractureOptions.saveFragmentsToDisk = true;
   prefracture->prefractureOptions.saveLocation = folder.string();
@@ -134,7 +135,6 @@ TEST_F(PrefractureTest, SavesFragmentsToTheChosenFolder) {
   }
   for (const char* file : {"Fragment0.obj", "Fragment1.obj", "Fragment2.obj", "fragments.mtl"})
     EXPECT_TRUE(std::filesystem::exists(folder / file)) << file;
-  std::filesystem::remove_all(folder);
 }
 
 class SliceComponentTest : public testing::FractureSceneTest {};
