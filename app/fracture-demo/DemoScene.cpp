@@ -7,11 +7,14 @@
 #include "fracture/scene/CameraController.h"
 #include "fracture/scene/Fracture.h"
 #include "fracture/scene/PlaneSlicer.h"
+#include "fracture/scene/Prefracture.h"
 #include "fracture/scene/Projectile.h"
 #include "fracture/scene/SceneSetup.h"
 #include "fracture/scene/Slice.h"
 #include "fracture/scene/ToggleText.h"
 #include "fracture/scene/UniqueMaterial.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/BoxCollider.h"
@@ -21,6 +24,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/input/Input.h"
 #include "platform/render/Primitives.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -118,8 +122,33 @@ void BuildBreakables() {
   keyed->fractureOptions.pattern = CutPattern::Voronoi;
   keyed->fractureOptions.threadCount = 4;
   keyed->fractureOptions.massByVolume = true;
-  AddFragmentBlast(*keyed, BlastSettings{200.0f, 4.0f, 0.2f});
+  AddFragmentBlast(*keyed, BlastSettings{2.0f, 4.0f, 0.2f});
 }
+
+// A column broken while the scene is built, as a content tool would bake it: its pieces stand
+// frozen until a ball hits one, and then all of them fall.
+void BuildPrebrokenColumn() {
+  const MaterialRef inside = Material("Inside", {0.85f, 0.45f, 0.25f, 1.0f});
+  GameObject* column = Prop("Column", platform::primitives::Cylinder(0.45f, 2.6f, 10),
+                            Material("Granite", {0.55f, 0.56f, 0.6f, 1.0f}), Vector3(-2.2f, 0.0f, 9.0f));
+  Body(column, 400.0f, true);
+  auto* prefracture = column->AddComponent<Prefracture>();
+  prefracture->fractureOptions.fragmentCount = 12;
+  prefracture->fractureOptions.insideMaterial = inside;
+  prefracture->triggerOptions.minimumCollisionForce = 40.0f;
+  prefracture->triggerOptions.filterCollisionsByTag = true;
+  prefracture->triggerOptions.triggerAllowedTags = {"Projectile"};
+  const platform::EditModeScope baking;
+  prefracture->ComputeFracture();
+}
+
+// Esc ends the demo: with the cursor held by the free camera there is no other easy way out.
+class QuitOnEscape : public platform::Component {
+ public:
+  void Update() override {
+    if (platform::Input::KeyPressed(platform::Key::Escape)) platform::Engine::RequestQuit();
+  }
+};
 
 void BuildSliceables() {
   const MaterialRef inside = Material("Heartwood", {0.95f, 0.8f, 0.5f, 1.0f});
@@ -187,6 +216,7 @@ void BuildHelp() {
   label->text = std::string(kHelpText);
   label->fontSize = 44.0f;
   label->alignment = platform::TextAlignment::UpperLeft;
+  GameObject::Create("Quit")->AddComponent<QuitOnEscape>();
   auto* toggle = GameObject::Create("HelpToggle")->AddComponent<ToggleText>();
   toggle->toggleKey = platform::Key::H;
   toggle->textObject = help;
@@ -197,6 +227,7 @@ void BuildHelp() {
 void BuildDemoScene() {
   BuildWorld();
   BuildBreakables();
+  BuildPrebrokenColumn();
   BuildSliceables();
   BuildPlayer();
   BuildHelp();

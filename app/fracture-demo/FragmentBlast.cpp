@@ -1,5 +1,6 @@
 #include "app/fracture-demo/FragmentBlast.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -18,8 +19,14 @@ void BlastFragments(const platform::Vector3& point, const BlastSettings& setting
     body->SetIsKinematic(false);
     released.push_back(body);
   }
-  for (platform::Rigidbody* body : released)
-    body->AddExplosionForce(settings.force, point, settings.radius, settings.upwardsModifier);
+  for (platform::Rigidbody* body : released) {
+    const platform::Vector3 away = body->worldCenterOfMass() - point;
+    const float distance = glm::length(away);
+    const float falloff = std::max(0.0f, 1.0f - distance / settings.radius);
+    const platform::Vector3 outward = distance > 1e-4f ? away / distance : platform::kUp;
+    const platform::Vector3 direction = glm::normalize(outward * (1.0f - settings.upwards) + platform::kUp * settings.upwards);
+    body->AddForce(direction * (settings.speed * falloff), platform::ForceMode::VelocityChange);
+  }
 }
 
 void AddFragmentBlast(Fracture& fracture, const BlastSettings& settings) {

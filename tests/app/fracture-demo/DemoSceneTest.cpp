@@ -11,6 +11,8 @@
 
 #include "app/fracture-demo/DemoScene.h"
 #include "fracture/scene/Fracture.h"
+#include "fracture/scene/UnfreezeFragment.h"
+#include "platform/core/Application.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/testing/SceneTest.h"
 #include "platform/core/testing/TempFolder.h"
@@ -77,6 +79,16 @@ TEST_F(DemoSceneTest, PlaneHighlightsThenCutsBothPostsInFront) {
   EXPECT_EQ(ChildCount("Post0Slices"), 2);
   EXPECT_EQ(ChildCount("Post1Slices"), 2);
   EXPECT_EQ(ChildCount("Post2Slices"), 0);  // outside the plane's reach
+}
+
+TEST_F(DemoSceneTest, ColumnIsBrokenWhileBuildingAndItsPiecesWaitFrozen) {
+  EXPECT_FALSE(platform::Application::isEditor());
+  ASSERT_EQ(ChildCount("ColumnFragments"), 12);
+  Step(30);
+  for (platform::Transform* piece : GameObject::Find("ColumnFragments")->transform()->children()) {
+    EXPECT_TRUE(piece->gameObject()->GetComponent<UnfreezeFragment>()->isFrozen);
+    EXPECT_EQ(piece->gameObject()->GetComponent<platform::Rigidbody>()->constraints(), platform::kFreezeAll);
+  }
 }
 
 TEST_F(DemoSceneTest, KeyBreaksThePillarAndHelpToggles) {
