@@ -19,7 +19,8 @@
 
 namespace fracture {
 
-struct FragmentMass {
+class FragmentMass {
+ public:
   static constexpr float kMinimumSideShare = 1e-3f;
   static constexpr float kMinimumSide = 1e-6f;
   /// The engine's default rigid-body mass.

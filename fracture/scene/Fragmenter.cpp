@@ -64,6 +64,14 @@ platform::Vector3 RandomCutNormal(const FractureOptions& options) {
   return normal;
 }
 
+// The mass rule of one operation on `source`, measured once.
+FragmentMass MassRule(const GameObject& source, bool massByVolume) {
+  const platform::Mesh& mesh = *source.GetComponent<platform::MeshFilter>()->sharedMesh;
+  const float mass = source.GetComponent<platform::Rigidbody>()->mass();
+  return massByVolume ? FragmentMass(mesh.GetBounds().size(), mass, MeshMeasures::SignedVolume(mesh))
+                      : FragmentMass(mesh.GetBounds().size(), mass);
+}
+
 void SaveIfAsked(const FragmentFolder* folder) {
   if (folder != nullptr) folder->Commit();
 }
@@ -197,10 +205,11 @@ Fragmenter::Fragments Fragmenter::Slice(GameObject* sourceObject, const platform
   SliceResult halves =
       SliceMesh(data, sliceNormal, sliceOrigin, options.textureScale, options.textureOffset);
   int counter = 0;
-  CreatePiece(halves.top, sourceObject, fragmentTemplate, parent, options.detectFloatingFragments,
-              options.massByVolume, nullptr, counter, fragments);
+  const FragmentMass mass = MassRule(*sourceObject, options.massByVolume);
+  CreatePiece(halves.top, sourceObject, fragmentTemplate, parent, options.detectFloatingFragments, mass,
+              nullptr, counter, fragments);
   CreatePiece(halves.bottom, sourceObject, fragmentTemplate, parent, options.detectFloatingFragments,
-              options.massByVolume, nullptr, counter, fragments);
+              mass, nullptr, counter, fragments);
   return fragments;
 }
 
@@ -214,7 +223,7 @@ Fragmenter::Fragments Fragmenter::CreateFragment(const FragmentData& fragmentMes
   std::unique_ptr<FragmentFolder> folder =
       saveToDisk ? std::make_unique<FragmentFolder>(saveFolderPath) : nullptr;
   CreatePiece(fragmentMeshData, sourceObject, fragmentTemplate, parent, detectFloatingFragments,
-              false, folder.get(), i, fragments);
+              MassRule(*sourceObject, false), folder.get(), i, fragments);
   if (folder != nullptr && folder->Count() > 0) folder->Commit();
   return fragments;
 }
@@ -224,16 +233,17 @@ void Fragmenter::CreateAll(const std::vector<FragmentData>& pieces, GameObject* 
                            bool detectFloatingFragments, bool massByVolume, FragmentFolder* folder,
                            Fragments& out) {
   int counter = 0;
+  const FragmentMass mass = MassRule(*sourceObject, massByVolume);
   for (const FragmentData& piece : pieces) {
-    CreatePiece(piece, sourceObject, fragmentTemplate, parent, detectFloatingFragments, massByVolume,
-                folder, counter, out);
+    CreatePiece(piece, sourceObject, fragmentTemplate, parent, detectFloatingFragments, mass, folder,
+                counter, out);
   }
 }
 
 void Fragmenter::CreatePiece(const FragmentData& piece, GameObject* sourceObject,
                              GameObject* fragmentTemplate, GameObject* parent,
-                             bool detectFloatingFragments, bool massByVolume, FragmentFolder* folder,
-                             int& counter, Fragments& out) {
+                             bool detectFloatingFragments, const FragmentMass& mass,
+                             FragmentFolder* folder, int& counter, Fragments& out) {
   if (piece.triangleCount() == 0) return;
   platform::Mesh whole = piece.ToMesh();
   std::vector<platform::Mesh> meshes;
@@ -242,11 +252,6 @@ void Fragmenter::CreatePiece(const FragmentData& piece, GameObject* sourceObject
   } else {
     meshes.push_back(whole);
   }
-  const platform::Mesh& sourceMesh = *sourceObject->GetComponent<platform::MeshFilter>()->sharedMesh;
-  const float sourceMass = sourceObject->GetComponent<platform::Rigidbody>()->mass();
-  const FragmentMass mass = massByVolume ? FragmentMass(sourceMesh.GetBounds().size(), sourceMass,
-                                                        MeshMeasures::SignedVolume(sourceMesh))
-                                         : FragmentMass(sourceMesh.GetBounds().size(), sourceMass);
   const platform::Vector3 sourceScale = sourceObject->transform()->localScale();
   for (platform::Mesh& island : meshes) {
     GameObject* fragment = platform::Instantiate(*fragmentTemplate, parent->transform());

@@ -38,6 +38,7 @@
 namespace fracture {
 
 class FragmentFolder;
+class FragmentMass;
 
 class Fragmenter {
  public:
@@ -97,8 +98,8 @@ class Fragmenter {
                         Fragments& out);
   static void CreatePiece(const FragmentData& piece, platform::GameObject* sourceObject,
                           platform::GameObject* fragmentTemplate, platform::GameObject* parent,
-                          bool detectFloatingFragments, bool massByVolume, FragmentFolder* folder,
-                          int& counter, Fragments& out);
+                          bool detectFloatingFragments, const FragmentMass& mass,
+                          FragmentFolder* folder, int& counter, Fragments& out);
 };
 
 }  // namespace fracture

@@ -223,7 +223,9 @@ uniform float uBandWidth;
 out vec4 fragColor;
 void main() {
   float d = dot(vWorld - uCutPlaneOrigin, uCutPlaneNormal);
-  float band = 1.0 - smoothstep(0.0, uBandWidth, abs(d));
+  // At least a pixel and a half wide, so the band stays visible far away.
+  float width = max(uBandWidth, 1.5 * fwidth(d));
+  float band = 1.0 - smoothstep(0.0, width, abs(d));
   float side = d > 0.0 ? 0.1 : 0.0;
   float alpha = max(band * 0.9, side);
   if (alpha <= 0.0) discard;
