@@ -474,6 +474,12 @@ void Renderer::RenderOpaque() {
 
 void Renderer::RenderTransparent() {
   if (transparent_.empty()) return;
+  // The sky and decal passes bind programs and textures of their own; the lit program keeps the
+  // uniforms the opaque pass gave it, so only the bindings are made again.
+  lit_.Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
