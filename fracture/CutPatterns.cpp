@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <numeric>
+#include <thread>
 #include <utility>
 
 #include "fracture/FractureEngine.h"
@@ -28,25 +32,66 @@ Vector3 RandomCutNormal(const FractureOptions& options) {
   return normal;
 }
 
+// Runs cut(j) for j in [0, cuts) on `threads` threads, each cut once its parent cut (j - 1) / 2
+// has run: a cut makes the pieces its two children halve, so a cut is ready as soon as its parent
+// is done, without waiting for the rest of its depth.
+template <class Cut>
+void RunCutTree(std::size_t cuts, int threads, Cut&& cut) {
+  const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), cuts);
+  if (workers <= 1) {
+    for (std::size_t j = 0; j < cuts; ++j) cut(j);
+    return;
+  }
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::vector<std::size_t> ready{0};
+  std::size_t done = 0;
+  std::exception_ptr failure;
+  const auto work = [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (true) {
+      wake.wait(lock, [&] { return !ready.empty() || done == cuts || failure; });
+      if (done == cuts || failure) return;
+      const std::size_t j = ready.back();
+      ready.pop_back();
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        cut(j);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      if (error && !failure) failure = error;
+      ++done;
+      for (const std::size_t child : {2 * j + 1, 2 * j + 2})
+        if (child < cuts) ready.push_back(child);
+      wake.notify_all();
+    }
+  };
+  {
+    std::vector<std::jthread> pool;
+    pool.reserve(workers - 1);
+    for (std::size_t w = 1; w < workers; ++w) pool.emplace_back(work);
+    work();
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
 std::vector<FragmentData> ParallelPlanes(const FragmentData& source, const FractureOptions& options,
                                          const std::vector<Vector3>& normals) {
   const std::size_t cuts = normals.size();
   std::vector<FragmentData> items(2 * cuts + 1);
   items[0] = source;
-  // Depth d holds the cuts [2^d - 1, 2^(d+1) - 2]: each reads only the entry it halves and writes
-  // only its own two children, so one depth runs at once.
-  for (std::size_t first = 0, width = 1; first < cuts; first += width, width *= 2) {
-    const std::size_t count = std::min(width, cuts - first);
-    ParallelFor(count, options.threadCount, [&](std::size_t k) {
-      const std::size_t j = first + k;
-      FragmentData piece = std::exchange(items[j], FragmentData());
-      piece.CalculateBounds();
-      SliceResult halves = SliceMesh(piece, normals[j], piece.Bounds.center, options.textureScale,
-                                     options.textureOffset);
-      items[2 * j + 1] = std::move(halves.top);
-      items[2 * j + 2] = std::move(halves.bottom);
-    });
-  }
+  // Cut j reads only entry j and writes only its own two children, 2j + 1 and 2j + 2.
+  RunCutTree(cuts, options.threadCount, [&](std::size_t j) {
+    FragmentData piece = std::exchange(items[j], FragmentData());
+    piece.CalculateBounds();
+    SliceResult halves = SliceMesh(piece, normals[j], piece.Bounds.center, options.textureScale,
+                                   options.textureOffset);
+    items[2 * j + 1] = std::move(halves.top);
+    items[2 * j + 2] = std::move(halves.bottom);
+  });
   return {std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(cuts)),
           std::make_move_iterator(items.end())};
 }

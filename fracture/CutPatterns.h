@@ -5,9 +5,9 @@
 // draws and the impact point, so any thread count gives byte-identical pieces.
 //
 //  - Planes: the breadth-first random planes of FractureMesh. Cut j of the queue always halves
-//    queue entry j into entries 2j+1 and 2j+2, so the cuts of one depth are independent and run
-//    in parallel, with the normals drawn beforehand in queue order (x, y, z of each, enabled axes
-//    only, exactly as FractureMesh draws them).
+//    queue entry j into entries 2j+1 and 2j+2, so every cut can run as soon as the cut that made
+//    its piece has; the normals are drawn beforehand in queue order (x, y, z of each, enabled
+//    axes only, exactly as FractureMesh draws them).
 //  - Impact: fragmentCount - 1 cuts, one at a time. Each cut takes the piece that is largest for
 //    its distance from the impact point (bounding-box diagonal / (1 + distance / (a tenth of the
 //    source's diagonal)); the earliest piece on a tie) and cuts it with the next random normal
