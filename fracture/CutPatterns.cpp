@@ -37,7 +37,7 @@ Vector3 RandomCutNormal(const FractureOptions& options) {
 // is done, without waiting for the rest of its depth.
 template <class Cut>
 void RunCutTree(std::size_t cuts, int threads, Cut&& cut) {
-  const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), cuts);
+  const std::size_t workers = WorkerCount(threads, cuts);
   if (workers <= 1) {
     for (std::size_t j = 0; j < cuts; ++j) cut(j);
     return;

@@ -1,7 +1,8 @@
 #pragma once
-// Runs a loop body over [0, count) on up to `threads` threads (the calling one included). Each
-// index runs exactly once; which thread runs it is not fixed, so the body must only write what
-// belongs to its index. With threads <= 1 or a single index it is a plain loop.
+// Runs a loop body over [0, count) on up to `threads` threads (the calling one included, never
+// more than the machine runs at once). Each index runs exactly once; which thread runs it is not
+// fixed, so the body must only write what belongs to its index. With threads <= 1 or a single
+// index it is a plain loop. An exception from the body is rethrown after every thread has ended.
 
 #include <algorithm>
 #include <atomic>
@@ -13,9 +14,15 @@
 
 namespace fracture {
 
+/// How many threads to start for `jobs` pieces of work when `requested` were asked for.
+inline std::size_t WorkerCount(int requested, std::size_t jobs) {
+  const std::size_t machine = std::max(1u, std::thread::hardware_concurrency());
+  return std::min({static_cast<std::size_t>(std::max(requested, 1)), jobs, machine});
+}
+
 template <class Body>
 void ParallelFor(std::size_t count, int threads, Body&& body) {
-  const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), count);
+  const std::size_t workers = WorkerCount(threads, count);
   if (workers <= 1) {
     for (std::size_t i = 0; i < count; ++i) body(i);
     return;
