@@ -14,6 +14,7 @@
 #include "platform/physics/ContactDispatcher.h"
 #include "platform/physics/ExplosionMath.h"
 #include "platform/physics/RowSolver.h"
+#include "platform/physics/SettleWatch.h"
 
 namespace platform {
 
@@ -27,6 +28,7 @@ enum ObjectKind : int { kColliderObject = 0, kBodyObject = 1 };
 constexpr float kSleepSpeed = 0.1f;         // m/s
 constexpr float kMaxSleepTurnRate = 1.0f;   // rad/s, for the smallest bodies
 constexpr float kSleepAfter = 1.0f;         // s
+
 
 // A pair with a point this close is touching; manifolds keep points up to Bullet's breaking
 // threshold (a few centimetres) apart, which is not yet a touch.
@@ -90,6 +92,10 @@ struct PhysicsWorld::BodyRecord {
   void* user = nullptr;
   bool hasTarget = false;
   btTransform target = btTransform::getIdentity();
+  btScalar reach = 0;  // distance of the shape's farthest point from the centre of mass
+  SettleWatch settle;
+  bool settled = false;  // asleep by the debris rule: held in place like a static collider
+  float speedBefore = 0.0f;  // m/s, at the end of the last step
 };
 
 struct PhysicsWorld::JointRecord {
@@ -432,7 +438,8 @@ void PhysicsWorld::AddBodyToWorld(BodyRecord& body) {
 
 void PhysicsWorld::ApplyBodyState(BodyRecord& b) {
   btRigidBody& rb = *b.body;
-  int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  b.settled = false;
   if (b.kinematic) {
     rb.setMassProps(0.0f, btVector3(0, 0, 0));
     flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -448,9 +455,11 @@ void PhysicsWorld::ApplyBodyState(BodyRecord& b) {
     rb.setMassProps(b.mass, inertia);
     if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
     rb.activate(true);
+    b.settle.Reset();
   }
   rb.updateInertiaTensor();
-  const btScalar reach = std::max(rb.getCollisionShape()->getAngularMotionDisc(), btScalar(kSleepSpeed / kMaxSleepTurnRate));
+  b.reach = rb.getCollisionShape()->getAngularMotionDisc();
+  const btScalar reach = std::max(b.reach, btScalar(kSleepSpeed / kMaxSleepTurnRate));
   rb.setSleepingThresholds(kSleepSpeed, kSleepSpeed / reach);
   rb.setDamping(DampingFor(b.drag, lastStep_), DampingFor(b.angularDrag, lastStep_));
   rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -521,7 +530,7 @@ void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
   const btTransform frame = ToBt(pose) * Translation(b.com);
   b.body->setCenterOfMassTransform(frame);
   b.body->setInterpolationWorldTransform(frame);
-  b.body->activate(true);
+  Wake(b);
   world_->updateSingleAabb(b.body.get());
   SyncAttachedTriggers(b);
 }
@@ -566,7 +575,7 @@ void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
   BodyRecord& b = Body(id);
   b.useGravity = useGravity;
   b.body->setGravity(useGravity && !b.kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
-  b.body->activate(true);
+  Wake(b);
 }
 
 void PhysicsWorld::SetDrag(BodyId id, float drag, float angularDrag) {
@@ -583,7 +592,7 @@ void PhysicsWorld::SetFactors(BodyId id, const Vector3& linear, const Vector3& a
   // Frozen axes also lose the motion they had.
   b.body->setLinearVelocity(b.body->getLinearVelocity() * ToBt(linear));
   b.body->setAngularVelocity(b.body->getAngularVelocity() * ToBt(angular));
-  b.body->activate(true);
+  Wake(b);
 }
 
 void PhysicsWorld::SetBodyLayer(BodyId id, int layer) {
@@ -601,14 +610,14 @@ void PhysicsWorld::SetVelocity(BodyId id, const Vector3& velocity) {
   BodyRecord& b = Body(id);
   if (b.kinematic) return;
   b.body->setLinearVelocity(ToBt(velocity) * b.body->getLinearFactor());
-  b.body->activate(true);
+  Wake(b);
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, const Vector3& velocity) {
   BodyRecord& b = Body(id);
   if (b.kinematic) return;
   b.body->setAngularVelocity(ToBt(velocity) * b.body->getAngularFactor());
-  b.body->activate(true);
+  Wake(b);
 }
 
 Vector3 PhysicsWorld::WorldCenterOfMass(BodyId id) {
@@ -619,6 +628,7 @@ Vector3 PhysicsWorld::WorldCenterOfMass(BodyId id) {
 void PhysicsWorld::AddForce(BodyId id, const Vector3& force, ForceMode mode) {
   BodyRecord& b = Body(id);
   if (b.kinematic) return;
+  Wake(b);  // a settled body takes pushes only with its mass back
   btRigidBody& rb = *b.body;
   const btVector3 f = ToBt(force);
   switch (mode) {
@@ -627,12 +637,12 @@ void PhysicsWorld::AddForce(BodyId id, const Vector3& force, ForceMode mode) {
     case ForceMode::Impulse: rb.applyCentralImpulse(f); break;
     case ForceMode::VelocityChange: rb.applyCentralImpulse(f * b.mass); break;
   }
-  rb.activate(true);
 }
 
 void PhysicsWorld::AddForceAtPosition(BodyId id, const Vector3& force, const Vector3& position, ForceMode mode) {
   BodyRecord& b = Body(id);
   if (b.kinematic) return;
+  Wake(b);  // a settled body takes pushes only with its mass back
   btRigidBody& rb = *b.body;
   const btVector3 f = ToBt(force);
   const btVector3 arm = ToBt(position) - rb.getCenterOfMassPosition();
@@ -642,12 +652,12 @@ void PhysicsWorld::AddForceAtPosition(BodyId id, const Vector3& force, const Vec
     case ForceMode::Impulse: rb.applyImpulse(f, arm); break;
     case ForceMode::VelocityChange: rb.applyImpulse(f * b.mass, arm); break;
   }
-  rb.activate(true);
 }
 
 void PhysicsWorld::AddTorque(BodyId id, const Vector3& torque, ForceMode mode) {
   BodyRecord& b = Body(id);
   if (b.kinematic) return;
+  Wake(b);  // a settled body takes pushes only with its mass back
   btRigidBody& rb = *b.body;
   const btVector3 t = ToBt(torque);
   // Mass-independent modes scale by the inertia so every body turns alike.
@@ -662,7 +672,6 @@ void PhysicsWorld::AddTorque(BodyId id, const Vector3& torque, ForceMode mode) {
     case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
     case ForceMode::VelocityChange: rb.applyTorqueImpulse(scaled); break;
   }
-  rb.activate(true);
 }
 
 void PhysicsWorld::AddExplosionForce(BodyId id, float force, const Vector3& position, float radius,
@@ -676,7 +685,17 @@ bool PhysicsWorld::IsSleeping(BodyId id) const {
   return !b.kinematic && b.body->getActivationState() == ISLAND_SLEEPING;
 }
 
-void PhysicsWorld::WakeUp(BodyId id) { Body(id).body->activate(true); }
+void PhysicsWorld::WakeUp(BodyId id) { Wake(Body(id)); }
+
+// Woken, a body watches for stillness afresh; a settled one gets its mass back.
+void PhysicsWorld::Wake(BodyRecord& body) {
+  if (body.settled) {
+    ApplyBodyState(body);
+    return;
+  }
+  body.body->activate(true);
+  body.settle.Reset();
+}
 
 void PhysicsWorld::PlaceTrigger(ColliderRecord& collider, const btTransform& bodyObjectFrame) {
   collider.object->setWorldTransform(bodyObjectFrame * collider.ShapeFrame());
@@ -689,18 +708,20 @@ void PhysicsWorld::SyncAttachedTriggers(BodyRecord& body) {
   for (ColliderId id : body.triggers) PlaceTrigger(colliders_[id], frame);
 }
 
-struct WakeCallback : btBroadphaseAabbCallback {
-  bool process(const btBroadphaseProxy* proxy) override {
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    btRigidBody* body = btRigidBody::upcast(object);
-    if (body && !body->isStaticOrKinematicObject()) body->activate(true);
-    return true;
-  }
-};
-
 void PhysicsWorld::WakeBodiesNear(const btVector3& lo, const btVector3& hi) {
+  struct WakeCallback : btBroadphaseAabbCallback {
+    explicit WakeCallback(PhysicsWorld& w) : world(w) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (object->getUserIndex2() != kBodyObject || !world.IsBody(BodyId(object->getUserIndex()))) return true;
+      BodyRecord& body = world.bodies_[std::size_t(object->getUserIndex())];
+      if (!body.kinematic) world.Wake(body);
+      return true;
+    }
+    PhysicsWorld& world;
+  };
   const btVector3 margin(0.05f, 0.05f, 0.05f);
-  WakeCallback wake;
+  WakeCallback wake(*this);
   broadphase_->aabbTest(lo - margin, hi + margin, wake);
 }
 
@@ -774,8 +795,8 @@ JointId PhysicsWorld::AddJoint(const JointDef& def) {
   world_->addConstraint(j.constraint.get(), !def.enableCollision);
   // A joint changes how its bodies move: asleep, they would ignore it (a limb tied to the world
   // would never swing) until something else woke them.
-  a.body->activate(true);
-  if (j.def.connected != kNoId) Body(j.def.connected).body->activate(true);
+  Wake(a);
+  if (j.def.connected != kNoId) Wake(Body(j.def.connected));
   return id;
 }
 
@@ -787,7 +808,7 @@ void PhysicsWorld::RemoveJoint(JointId id) {
   for (const BodyId bodyId : {j.def.body, j.def.connected}) {
     if (!IsBody(bodyId)) continue;
     std::erase(bodies_[bodyId].joints, id);
-    bodies_[bodyId].body->activate(true);
+    Wake(bodies_[bodyId]);
   }
   j = JointRecord{};
   freeJoints_.push_back(id);
@@ -820,6 +841,7 @@ void PhysicsWorld::ApplyKinematicTargets(float dt) {
       b.hasTarget = false;
       world_->updateSingleAabb(b.body.get());
       SyncAttachedTriggers(b);
+      WakeBodiesAround(*b.body);  // settled bodies in its way are held like static ones
     }
   }
 }
@@ -834,11 +856,74 @@ void PhysicsWorld::Step(float dt) {
   }
   ApplyKinematicTargets(dt);
   world_->stepSimulation(dt, 0, dt);
+  WakeSettledBodiesHit();
+  SettleStillBodies(dt);
   lastContactTests_ = dispatcher_->TakeContactTests();
   for (BodyRecord& b : bodies_) {
     if (b.alive && !b.kinematic && !b.triggers.empty() && b.body->isActive()) SyncAttachedTriggers(b);
   }
   CollectContacts();
+}
+
+// The debris rule (see SettleWatch): a body that has stayed in place for a while sleeps on its
+// own, whatever its neighbours do. Its group of touching bodies would keep it awake, so it leaves
+// the group: until woken it is held like a static collider, which its neighbours rest on, and
+// no pair between it and other resting things is tested.
+void PhysicsWorld::SettleStillBodies(float dt) {
+  for (BodyRecord& b : bodies_) {
+    if (!b.alive || b.kinematic || b.settled) continue;
+    btRigidBody& rb = *b.body;
+    if (!rb.isActive()) {
+      b.settle.Reset();
+      b.speedBefore = 0.0f;
+      continue;
+    }
+    b.speedBefore = float(rb.getLinearVelocity().length());
+    if (b.settle.StillAfter(rb.getWorldTransform(), b.reach, dt)) Settle(b);
+  }
+}
+
+void PhysicsWorld::Settle(BodyRecord& b) {
+  btRigidBody& rb = *b.body;
+  rb.setLinearVelocity(btVector3(0, 0, 0));
+  rb.setAngularVelocity(btVector3(0, 0, 0));
+  rb.setMassProps(0, btVector3(0, 0, 0));
+  rb.updateInertiaTensor();
+  rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+  rb.forceActivationState(ISLAND_SLEEPING);
+  b.settled = true;
+  b.speedBefore = 0.0f;
+}
+
+// A settled body wakes when a body touching it moves faster than a resting body ever does,
+// before the step (it came flying in) or after it (what it lay on was knocked away), and so does
+// one whose joint ties it to such a body.
+void PhysicsWorld::WakeSettledBodiesHit() {
+  constexpr float kHitSpeed = 0.5f;  // m/s
+  const auto moving = [this](const btCollisionObject& object) {
+    if (object.getUserIndex2() != kBodyObject || !object.isActive()) return false;
+    const BodyRecord& body = bodies_[std::size_t(object.getUserIndex())];
+    return !body.kinematic && std::max(body.speedBefore, float(body.body->getLinearVelocity().length())) > kHitSpeed;
+  };
+  const auto wakeIfSettled = [this](const btCollisionObject& object) {
+    if (object.getUserIndex2() != kBodyObject) return;
+    BodyRecord& body = bodies_[std::size_t(object.getUserIndex())];
+    if (body.settled) Wake(body);
+  };
+  const int manifolds = dispatcher_->getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
+    if (manifold->getNumContacts() == 0) continue;
+    if (moving(*manifold->getBody0())) wakeIfSettled(*manifold->getBody1());
+    if (moving(*manifold->getBody1())) wakeIfSettled(*manifold->getBody0());
+  }
+  for (const JointRecord& joint : joints_) {
+    if (!joint.alive || joint.def.connected == kNoId) continue;
+    const btRigidBody& a = *Body(joint.def.body).body;
+    const btRigidBody& b = *Body(joint.def.connected).body;
+    if (moving(a)) wakeIfSettled(b);
+    if (moving(b)) wakeIfSettled(a);
+  }
 }
 
 std::uint64_t PhysicsWorld::ColliderOrder(ColliderId id) const { return Collider(id).order; }

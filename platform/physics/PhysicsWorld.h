@@ -228,6 +228,10 @@ class PhysicsWorld {
   void PlaceTrigger(ColliderRecord& collider, const btTransform& bodyObjectFrame);
   btTransform ObjectFrame(const BodyRecord& body) const;
   void ApplyKinematicTargets(float dt);
+  void SettleStillBodies(float dt);
+  void Settle(BodyRecord& body);
+  void WakeSettledBodiesHit();
+  void Wake(BodyRecord& body);
   void CollectContacts();
   void FillEventPoints();
   void UpdateJointFrames(BodyId id);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace platform {
@@ -355,6 +356,84 @@ TEST(PhysicsWorld, TurnRateForSleepFollowsTheBodysSize) {
     for (int i = 0; i < 100; ++i) world.Step(kStep);
     EXPECT_EQ(world.IsSleeping(id), c.sleeps) << c.what;
   }
+}
+
+// A random rubble piece about 0.5 m across: a hull of a few points on a squashed ball, angular
+// as broken stone is (a hull of many such points is an egg, which rocks for long).
+ColliderDef RubblePiece(std::mt19937& random) {
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f), axis(0.15f, 0.3f);
+  const Vector3 radii(axis(random), axis(random), axis(random));
+  std::vector<Vector3> points;
+  for (int i = 0; i < 7; ++i) {
+    Vector3 d(unit(random), unit(random), unit(random));
+    if (glm::length(d) < 1e-3f) d = Vector3(1, 0, 0);
+    points.push_back(glm::normalize(d) * radii);
+  }
+  return Hull(points);
+}
+
+// A collapsed heap of rubble is asleep within a few seconds of settling, every piece of it,
+// though a heap is one group of touching bodies in which a few pieces always tremble; and a
+// piece that falls on it, or a push, wakes what it meets.
+TEST(PhysicsWorld, CollapsedHeapFallsAsleepAndWakesWhenHitOrPushed) {
+  PhysicsWorld world;
+  world.AddCollider(Box(Vector3(40, 1, 40)), At(Vector3(0, -0.5f, 0)));
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> tilt(-0.3f, 0.3f);
+  std::vector<BodyId> heap;
+  for (int i = 0; i < 80; ++i) {  // a block 4 x 4 x 5 of pieces, a little apart, falls in on itself
+    BodyDef def;
+    def.mass = 40.0f;
+    def.pose = Pose{Vector3(float(i % 4) * 0.62f, 0.35f + float(i / 16) * 0.62f, float((i / 4) % 4) * 0.62f),
+                    Euler(Vector3(tilt(random), tilt(random), tilt(random)) * 57.3f)};
+    heap.push_back(world.AddBody(def));
+    world.AddCollider(RubblePiece(random), Pose{}, heap.back());
+  }
+  const auto sleeping = [&] {
+    return int(std::count_if(heap.begin(), heap.end(), [&](BodyId id) { return world.IsSleeping(id); }));
+  };
+  for (int i = 0; i < 400; ++i) world.Step(kStep);  // 8 s
+  // A piece or two may still rock on an edge at the heap's foot, visibly: those stay awake.
+  ASSERT_GE(sleeping(), int(heap.size()) - 4) << "asleep within 8 s of the fall";
+
+  // Asleep, a piece stays where it lay.
+  std::vector<Vector3> rest;
+  std::vector<bool> asleep;
+  for (BodyId id : heap) rest.push_back(world.BodyPose(id).position), asleep.push_back(world.IsSleeping(id));
+  for (int i = 0; i < 50; ++i) world.Step(kStep);
+  for (std::size_t i = 0; i < heap.size(); ++i) {
+    if (asleep[i]) {
+      EXPECT_EQ(world.BodyPose(heap[i]).position, rest[i]) << "piece " << i;
+    }
+  }
+
+  // A piece dropped on top of the heap wakes the pieces it lands on.
+  float top = 0.0f;
+  BodyId highest = heap.front();
+  for (BodyId id : heap) {
+    if (world.IsSleeping(id) && world.BodyPose(id).position.y > top) top = world.BodyPose(id).position.y, highest = id;
+  }
+  BodyDef dropped;
+  dropped.mass = 200.0f;
+  dropped.pose = At(world.BodyPose(highest).position + Vector3(0, 2.0f, 0));
+  world.AddCollider(Box(Vector3(0.6f)), Pose{}, world.AddBody(dropped));
+  const int awakeBefore = int(heap.size()) - sleeping();
+  int woken = 0;
+  for (int i = 0; i < 40; ++i) {
+    world.Step(kStep);
+    woken = std::max(woken, int(heap.size()) - sleeping() - awakeBefore);
+  }
+  EXPECT_GT(woken, 0) << "the landing woke the heap where it hit";
+  EXPECT_FALSE(world.BodyPose(highest).position == rest[std::size_t(std::find(heap.begin(), heap.end(), highest) - heap.begin())]);
+
+  // A push wakes a sleeping piece and moves it.
+  for (int i = 0; i < 300; ++i) world.Step(kStep);
+  const BodyId pushed = *std::find_if(heap.begin(), heap.end(), [&](BodyId id) { return world.IsSleeping(id); });
+  const Vector3 before = world.BodyPose(pushed).position;
+  world.AddForce(pushed, Vector3(0, 3.0f, 0), ForceMode::VelocityChange);
+  EXPECT_FALSE(world.IsSleeping(pushed));
+  world.Step(kStep);
+  EXPECT_GT(world.BodyPose(pushed).position.y, before.y + 0.03f);
 }
 
 // Hulls are shrunk by their rounding margin, welded and kept to at most 32 points.
