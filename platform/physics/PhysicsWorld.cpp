@@ -34,13 +34,6 @@ constexpr float kSleepAfter = 1.0f;         // s
 // threshold (a few centimetres) apart, which is not yet a touch.
 constexpr float kTouchDistance = 0.005f;  // world units
 
-btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
-  return (a->getFriction() + b->getFriction()) * btScalar(0.5);
-}
-btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
-  return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
-}
-
 // Bullet scales velocity by (1 - d)^dt per step; the engine's drag divides it by (1 + drag·dt).
 btScalar DampingFor(float drag, float dt) {
   if (!(drag > 0.0f) || !(dt > 0.0f)) return 0.0f;
@@ -68,6 +61,7 @@ struct PhysicsWorld::ColliderRecord {
   bool trigger = false;
   float friction = 0.6f;
   float bounciness = 0.0f;
+  std::unique_ptr<ContactDispatcher::Surface> surface;  // the same two, kept with the shape
   std::uint64_t order = 0;
   void* user = nullptr;
 
@@ -132,8 +126,6 @@ PhysicsWorld::PhysicsWorld()
                                                         solver_.get(), configuration_.get())),
       querySphere_(std::make_unique<btSphereShape>(1.0f)),
       queryObject_(std::make_unique<btCollisionObject>()) {
-  gCalculateCombinedFrictionCallback = &AverageFriction;
-  gCalculateCombinedRestitutionCallback = &AverageRestitution;
   world_->setGravity(ToBt(gravity_));
   // Friction along two fixed directions per contact, kept from step to step: with one direction
   // that follows the sliding velocity, resting pieces keep creeping and turning on each other and
@@ -253,6 +245,8 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDef& def, const Pose& pose, B
   c.trigger = def.isTrigger;
   c.friction = def.friction;
   c.bounciness = def.bounciness;
+  c.surface = std::make_unique<ContactDispatcher::Surface>(ContactDispatcher::Surface{def.friction, def.bounciness});
+  ContactDispatcher::SetSurface(*c.shape, c.surface.get());
   c.order = def.order;
   c.user = def.user;
   c.body = IsBody(bodyId) ? bodyId : kNoId;
@@ -349,6 +343,7 @@ void PhysicsWorld::SetColliderMaterial(ColliderId id, float friction, float boun
   ColliderRecord& c = colliders_[id];
   c.friction = friction;
   c.bounciness = bounciness;
+  *c.surface = ContactDispatcher::Surface{friction, bounciness};
   if (c.object) {
     c.object->setFriction(friction);
     c.object->setRestitution(bounciness);
@@ -472,6 +467,7 @@ void PhysicsWorld::ApplyBodyState(BodyRecord& b) {
     rb.setFriction(first.friction);
     rb.setRestitution(first.bounciness);
   }
+  ContactDispatcher::UseShapeSurfaces(rb, b.solids.size() > 1);
 }
 
 // The body's shape and centre of mass follow its solid colliders. The centre of mass is the
