@@ -878,13 +878,13 @@ void PhysicsWorld::Step(float dt) {
   }
   ApplyKinematicTargets(dt);
   world_->stepSimulation(dt, 0, dt);
-  WakeSettledBodiesHit();
-  SettleStillBodies(dt);
   lastContactTests_ = dispatcher_->TakeContactTests();
   for (BodyRecord& b : bodies_) {
     if (b.alive && !b.kinematic && !b.triggers.empty() && b.body->isActive()) SyncAttachedTriggers(b);
   }
   CollectContacts();
+  WakeSettledBodiesTouched();
+  SettleStillBodies(dt);
 }
 
 // The debris rule (see SettleWatch): a body that has stayed in place for a while sleeps on its
@@ -917,10 +917,10 @@ void PhysicsWorld::Settle(BodyRecord& b) {
   b.speedBefore = 0.0f;
 }
 
-// A settled body wakes when a body touching it moves faster than a resting body ever does,
-// before the step (it came flying in) or after it (what it lay on was knocked away), and so does
-// one whose joint ties it to such a body.
-void PhysicsWorld::WakeSettledBodiesHit() {
+// A settled body wakes when an awake body starts or stops touching it (a piece lands on it, or
+// what it lay on falls away), when one touching it moves faster than a resting body ever does,
+// before the step or after it, and when a body its joint ties it to does.
+void PhysicsWorld::WakeSettledBodiesTouched() {
   constexpr float kHitSpeed = 0.5f;  // m/s
   const auto moving = [this](const btCollisionObject& object) {
     if (object.getUserIndex2() != kBodyObject || !object.isActive()) return false;
@@ -932,6 +932,15 @@ void PhysicsWorld::WakeSettledBodiesHit() {
     BodyRecord& body = bodies_[std::size_t(object.getUserIndex())];
     if (body.settled) Wake(body);
   };
+  for (const ContactEvent& event : tracker_.Events()) {
+    if (event.phase == ContactPhase::Stay || event.pair.trigger) continue;
+    const BodyId a = ColliderBody(event.pair.a), b = ColliderBody(event.pair.b);
+    if (a == kNoId || b == kNoId) continue;
+    const btRigidBody& bodyA = *Body(a).body;
+    const btRigidBody& bodyB = *Body(b).body;
+    if (bodyB.isActive() && !Body(b).kinematic) wakeIfSettled(bodyA);
+    if (bodyA.isActive() && !Body(a).kinematic) wakeIfSettled(bodyB);
+  }
   const int manifolds = dispatcher_->getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);

@@ -236,7 +236,7 @@ class PhysicsWorld {
   void ApplyKinematicTargets(float dt);
   void SettleStillBodies(float dt);
   void Settle(BodyRecord& body);
-  void WakeSettledBodiesHit();
+  void WakeSettledBodiesTouched();
   void Wake(BodyRecord& body);
   void CollectContacts();
   void FillEventPoints();

@@ -448,12 +448,12 @@ ColliderDef RubblePiece(std::mt19937& random) {
   return Hull(points);
 }
 
-// A collapsed heap of rubble is asleep within a few seconds of settling, every piece of it,
-// though a heap is one group of touching bodies in which a few pieces always tremble; and a
-// piece that falls on it, or a push, wakes what it meets.
+// A collapsed heap of rubble is asleep within a few seconds of settling, nearly every piece of
+// it, though a heap is one group of touching bodies in which a few pieces always tremble; and a
+// piece that falls on it, a push, or the loss of what it lies on wakes what it concerns.
 TEST(PhysicsWorld, CollapsedHeapFallsAsleepAndWakesWhenHitOrPushed) {
   PhysicsWorld world;
-  world.AddCollider(Box(Vector3(40, 1, 40)), At(Vector3(0, -0.5f, 0)));
+  const ColliderId floor = world.AddCollider(Box(Vector3(40, 1, 40)), At(Vector3(0, -0.5f, 0)));
   std::mt19937 random(5);
   std::uniform_real_distribution<float> tilt(-0.3f, 0.3f);
   std::vector<BodyId> heap;
@@ -510,6 +510,12 @@ TEST(PhysicsWorld, CollapsedHeapFallsAsleepAndWakesWhenHitOrPushed) {
   EXPECT_FALSE(world.IsSleeping(pushed));
   world.Step(kStep);
   EXPECT_GT(world.BodyPose(pushed).position.y, before.y + 0.03f);
+
+  // With the floor gone, the pieces on it fall, and those resting on them follow.
+  for (int i = 0; i < 300; ++i) world.Step(kStep);
+  world.RemoveCollider(floor);
+  for (int i = 0; i < 50; ++i) world.Step(kStep);
+  for (BodyId id : heap) EXPECT_LT(world.BodyPose(id).position.y, -2.0f) << "piece " << id << " fell";
 }
 
 // Hulls are shrunk by their rounding margin, welded and kept to at most 32 points.
