@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -112,11 +113,37 @@ std::uint64_t EdgeKey(int a, int b) {
   return (hi << 32) | lo;
 }
 
-}  // namespace
 
-EdgeReport AnalyseEdges(std::span<const Vector3> positions, std::span<const int> indices) {
-  CheckIndices(indices, positions.size());
-  const std::vector<int> merged = MergePositions(positions);
+/// For each position, the index of the first position exactly equal to it.
+std::vector<int> SamePositions(std::span<const Vector3> positions) {
+  struct Key {
+    float x, y, z;
+    bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  struct Hash {
+    std::size_t operator()(const Key& k) const {
+      // +0 and -0 are equal keys and must hash alike; NaN never equals itself, so its hash is free.
+      const auto bits = [](float f) {
+        std::uint32_t b = 0;
+        if (f != 0.0f) std::memcpy(&b, &f, sizeof b);
+        return static_cast<std::uint64_t>(b);
+      };
+      return static_cast<std::size_t>(PackCell(static_cast<std::int64_t>(bits(k.x)),
+                                               static_cast<std::int64_t>(bits(k.y)),
+                                               static_cast<std::int64_t>(bits(k.z))));
+    }
+  };
+  std::vector<int> first(positions.size());
+  std::unordered_map<Key, int, Hash> seen;
+  seen.reserve(positions.size());
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const Vector3& p = positions[i];
+    first[i] = seen.try_emplace(Key{p.x, p.y, p.z}, static_cast<int>(i)).first->second;
+  }
+  return first;
+}
+
+EdgeReport CountEdges(std::span<const int> indices, const std::vector<int>& merged) {
   EdgeReport report;
   std::unordered_map<std::uint64_t, int> uses;
   uses.reserve(indices.size());
@@ -138,6 +165,18 @@ EdgeReport AnalyseEdges(std::span<const Vector3> positions, std::span<const int>
     if (count > 2) ++report.overSharedEdgeCount;
   }
   return report;
+}
+
+}  // namespace
+
+EdgeReport AnalyseEdges(std::span<const Vector3> positions, std::span<const int> indices) {
+  CheckIndices(indices, positions.size());
+  return CountEdges(indices, SamePositions(positions));
+}
+
+EdgeReport AnalyseEdgesWithin(std::span<const Vector3> positions, std::span<const int> indices) {
+  CheckIndices(indices, positions.size());
+  return CountEdges(indices, MergePositions(positions));
 }
 
 EdgeReport AnalyseEdges(const platform::Mesh& mesh) {

@@ -1,26 +1,40 @@
 #include "fracture/MeshSlicer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "fracture/ConstrainedTriangulator.h"
-#include "fracture/MathUtils.h"
+#include "fracture/EvenOddFill.h"
+#include "platform/core/Log.h"
 
 namespace fracture {
 namespace {
 
 using platform::Vector2;
 using platform::Vector3;
+using DVector3 = glm::dvec3;
 
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
+
+// Distances to the plane within this share of the piece's size count as on the plane; so does
+// anything within a few float steps of the coordinates' magnitude, which rounding cannot resolve.
+constexpr double kRelativePlaneTolerance = 1e-6;
+constexpr double kRoundingSteps = 4.0;
+
+DVector3 ToDouble(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 ToFloat(const DVector3& v) {
+  return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+bool IsFinite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 const MeshVertex& CombinedVertex(const FragmentData& data, int index) {
   const int surfaceCount = static_cast<int>(data.Vertices.size());
   return index < surfaceCount ? data.Vertices[At(index)] : data.CutVertices[At(index - surfaceCount)];
-}
-
-float SignedPlaneDistance(const Vector3& p, const Vector3& n, const Vector3& o) {
-  return n.x * (p.x - o.x) + n.y * (p.y - o.y) + n.z * (p.z - o.z);
 }
 
 Vector3 NormalizeOrZero(const Vector3& v) {
@@ -28,69 +42,488 @@ Vector3 NormalizeOrZero(const Vector3& v) {
   return length > 0.00001f ? v / length : Vector3(0.0f);
 }
 
-// The crossing of edge a -> b, whose ends the side test put on different sides of the plane, so
-// the crossing exists. LinePlaneIntersection still rejects it when rounding pushes the parameter
-// just outside 0..1 (an end on the plane) or when the edge or the normal is below its tolerance;
-// dropping the triangle then would leave a hole in both halves, so the parameter is clamped.
-void EdgeCrossing(const Vector3& a, const Vector3& b, const Vector3& n, const Vector3& o,
-                  Vector3& x, float& s) {
-  if (MathUtils::LinePlaneIntersection(a, b, n, o, x, s)) return;
-  const float raw = glm::dot(n, o - a) / glm::dot(n, b - a);
-  s = std::isnan(raw) ? 0.0f : std::clamp(raw, 0.0f, 1.0f);
-  x = a + (b - a) * s;
+// The plane in the frame of the piece: a unit normal and the tolerance of the side test.
+struct CutPlane {
+  DVector3 normal{0.0};  ///< unit; zero for a zero or non-finite normal (everything on top)
+  DVector3 origin{0.0};
+  double tolerance = 0.0;
+  bool cuts = false;
+
+  double Distance(const Vector3& p) const { return glm::dot(normal, ToDouble(p) - origin); }
+};
+
+CutPlane MakePlane(const FragmentData& data, const Vector3& normal, const Vector3& origin) {
+  CutPlane plane;
+  const DVector3 n = ToDouble(normal);
+  const double length = glm::length(n);
+  if (!(length > 0.0) || !std::isfinite(length) || !IsFinite(origin)) return plane;
+  plane.normal = n / length;
+  plane.origin = ToDouble(origin);
+  plane.cuts = true;
+  DVector3 lo(INFINITY), hi(-INFINITY);
+  const auto extend = [&](const MeshVertex& v) {
+    if (!IsFinite(v.position)) return;
+    lo = glm::min(lo, ToDouble(v.position));
+    hi = glm::max(hi, ToDouble(v.position));
+  };
+  for (const MeshVertex& v : data.Vertices) extend(v);
+  for (const MeshVertex& v : data.CutVertices) extend(v);
+  if (!(hi.x >= lo.x)) return plane;
+  const DVector3 extent = hi - lo;
+  const double size = std::max({extent.x, extent.y, extent.z});
+  const double magnitude = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(lo.z),
+                                     std::fabs(hi.x), std::fabs(hi.y), std::fabs(hi.z)});
+  plane.tolerance = kRelativePlaneTolerance * size + kRoundingSteps * FLT_EPSILON * magnitude;
+  return plane;
 }
 
+// Exact float positions (with -0 read as +0) as the identity of outline points.
+struct PositionKey {
+  std::uint32_t bits[3];
+  bool operator==(const PositionKey&) const = default;
+};
+struct PositionKeyHash {
+  std::size_t operator()(const PositionKey& key) const {
+    std::uint64_t h = key.bits[0] * 0x9E3779B97F4A7C15ull;
+    h ^= (key.bits[1] + 0x7F4A7C15ull) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= (key.bits[2] + 0x165667B1ull) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+PositionKey KeyOf(const Vector3& p) {
+  const auto bits = [](float f) { return f == 0.0f ? 0u : std::bit_cast<std::uint32_t>(f); };
+  return {{bits(p.x), bits(p.y), bits(p.z)}};
+}
+
+// Points of the outline shared by both halves, one per distinct position (an open-addressing
+// table; a cut makes a few points per split triangle).
+class OutlinePoints {
+ public:
+  int IdOf(const Vector3& position) {
+    if ((positions_.size() + 1) * 2 > slots_.size()) Grow();
+    const PositionKey key = KeyOf(position);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = PositionKeyHash{}(key) & mask;; slot = (slot + 1) & mask) {
+      const int id = slots_[slot];
+      if (id < 0) {
+        slots_[slot] = static_cast<int>(positions_.size());
+        positions_.push_back(position);
+        keys_.push_back(key);
+        return slots_[slot];
+      }
+      if (keys_[At(id)] == key) return id;
+    }
+  }
+  const Vector3& Position(int id) const { return positions_[At(id)]; }
+
+ private:
+  void Grow() {
+    slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), -1);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t id = 0; id < keys_.size(); ++id) {
+      std::size_t slot = PositionKeyHash{}(keys_[id]) & mask;
+      while (slots_[slot] >= 0) slot = (slot + 1) & mask;
+      slots_[slot] = static_cast<int>(id);
+    }
+  }
+
+  std::vector<int> slots_;
+  std::vector<PositionKey> keys_;
+  std::vector<Vector3> positions_;
+};
+
+// One half under construction: its data, the outline point of each of its vertices (-1 off the
+// plane) and its surface edges that run on the plane.
+struct HalfBuilder {
+  FragmentData& data;
+  std::vector<int> vertexPoint;
+  std::vector<std::pair<int, int>> planeEdges;
+
+  void AddVertex(const MeshVertex& vertex, int point) {
+    data.Vertices.push_back(vertex);
+    vertexPoint.push_back(point);
+  }
+  void AddMapped(const MeshVertex& vertex, int sourceIndex, int point) {
+    data.AddMappedVertex(vertex, sourceIndex);
+    vertexPoint.push_back(point);
+  }
+  // A triangle with no corner on the plane: nothing to check.
+  void AddOffPlaneTriangle(int a, int b, int c, SlicedMeshSubmesh subMesh) {
+    data.AddTriangle(a, b, c, subMesh);
+  }
+  void AddTriangle(int a, int b, int c, SlicedMeshSubmesh subMesh) {
+    const Vector3& pa = data.Vertices[At(a)].position;
+    const Vector3& pb = data.Vertices[At(b)].position;
+    const Vector3& pc = data.Vertices[At(c)].position;
+    if (pa == pb || pb == pc || pc == pa) return;  // no area, no edge to close
+    data.AddTriangle(a, b, c, subMesh);
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+      const int p = vertexPoint[At(from)], q = vertexPoint[At(to)];
+      if (p >= 0 && q >= 0 && p != q) planeEdges.emplace_back(p, q);
+    }
+  }
+
+  // The plane edges that no opposite edge of this half cancels, sorted by their ends: the
+  // border that the cap has to close.
+  std::vector<std::pair<int, int>> OpenPlaneEdges() const {
+    struct Entry {
+      int lo, hi, direction;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(planeEdges.size());
+    for (const auto& [p, q] : planeEdges) {
+      entries.push_back(p < q ? Entry{p, q, 1} : Entry{q, p, -1});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+      return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+    });
+    std::vector<std::pair<int, int>> open;
+    for (std::size_t i = 0; i < entries.size();) {
+      std::size_t j = i;
+      int net = 0;
+      for (; j < entries.size() && entries[j].lo == entries[i].lo && entries[j].hi == entries[i].hi; ++j) {
+        net += entries[j].direction;
+      }
+      for (; net > 0; --net) open.emplace_back(entries[i].lo, entries[i].hi);
+      for (; net < 0; ++net) open.emplace_back(entries[i].hi, entries[i].lo);
+      i = j;
+    }
+    return open;
+  }
+};
+
+// A crossing of a source edge with the plane: the vertex in each half and its outline point.
+struct Crossing {
+  int top = -1;
+  int bottom = -1;
+  int end = -1;   ///< the source index of the edge's bottom end
+  int next = -1;  ///< the next crossing of an edge from the same top end
+};
+
+class Splitter {
+ public:
+  Splitter(const FragmentData& source, const CutPlane& plane, HalfBuilder& top, HalfBuilder& bottom,
+           OutlinePoints& points)
+      : source_(source), plane_(plane), top_(top), bottom_(bottom), points_(points) {
+    const int count = source.vertexCount();
+    side_.resize(At(count));
+    distance_.resize(At(count));
+    firstCrossing_.assign(At(count), -1);
+    crossings_.reserve(static_cast<std::size_t>(std::sqrt(static_cast<double>(count))) * 8 + 16);
+    for (int i = 0; i < count; ++i) Classify(i);
+  }
+
+  void SplitAll(SlicedMeshSubmesh subMesh) {
+    const std::vector<int>& indices = source_.Triangles[At(static_cast<int>(subMesh))];
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+      Split(indices[i], indices[i + 1], indices[i + 2], subMesh);
+    }
+  }
+
+ private:
+  // Side +1 (top), -1 (bottom) or 0 (on the plane; the vertex is moved onto it and goes to both
+  // halves). A vertex that is not finite goes to the bottom, as a failed side test puts it.
+  void Classify(int i) {
+    MeshVertex vertex = CombinedVertex(source_, i);
+    if (!plane_.cuts) {
+      side_[At(i)] = 1;
+      top_.AddMapped(vertex, i, -1);
+      return;
+    }
+    const double d = plane_.Distance(vertex.position);
+    distance_[At(i)] = d;
+    if (!std::isfinite(d)) {
+      side_[At(i)] = -1;
+    } else {
+      side_[At(i)] = d > plane_.tolerance ? 1 : d < -plane_.tolerance ? -1 : 0;
+    }
+    if (side_[At(i)] > 0) {
+      top_.AddMapped(vertex, i, -1);
+    } else if (side_[At(i)] < 0) {
+      bottom_.AddMapped(vertex, i, -1);
+    } else {
+      vertex.position = ToFloat(ToDouble(vertex.position) - plane_.normal * d);
+      distance_[At(i)] = 0.0;
+      const int point = points_.IdOf(vertex.position);
+      top_.AddMapped(vertex, i, point);
+      bottom_.AddMapped(vertex, i, point);
+    }
+  }
+
+  // The crossing of source edge a-b (a on top, b below), made once per edge and computed from
+  // its top end, so that every triangle sharing the edge, and every copy of the edge at a seam
+  // (same positions), gets the very same point.
+  Crossing CrossingOf(int a, int b) {
+    // The crossings of the edges from top vertex a, chained from firstCrossing_[a] (a vertex
+    // has a few edges, so the chain is short).
+    for (int k = firstCrossing_[At(a)]; k >= 0; k = crossings_[At(k)].next) {
+      if (crossings_[At(k)].end == b) return crossings_[At(k)];
+    }
+    crossings_.push_back(Crossing{-1, -1, b, firstCrossing_[At(a)]});
+    firstCrossing_[At(a)] = static_cast<int>(crossings_.size()) - 1;
+    Crossing made = crossings_.back();
+    const MeshVertex& va = CombinedVertex(source_, a);
+    const MeshVertex& vb = CombinedVertex(source_, b);
+    const double da = distance_[At(a)], db = distance_[At(b)];
+    const double t = da / (da - db);  // da > 0 > db, so 0 < t < 1
+    const DVector3 pa = ToDouble(va.position);
+    const Vector3 position = ToFloat(pa + (ToDouble(vb.position) - pa) * t);
+    const float s = static_cast<float>(t);
+    const MeshVertex vertex(position, NormalizeOrZero(va.normal + (vb.normal - va.normal) * s),
+                            va.uv + (vb.uv - va.uv) * s);
+    const int point = points_.IdOf(position);
+    made.top = static_cast<int>(top_.data.Vertices.size());
+    top_.AddVertex(vertex, point);
+    made.bottom = static_cast<int>(bottom_.data.Vertices.size());
+    bottom_.AddVertex(vertex, point);
+    crossings_.back() = made;
+    return made;
+  }
+
+  Crossing CrossingBetween(int u, int w) {
+    return side_[At(u)] > 0 ? CrossingOf(u, w) : CrossingOf(w, u);
+  }
+
+  HalfBuilder& HalfOf(int side) { return side > 0 ? top_ : bottom_; }
+
+  void Split(int a, int b, int c, SlicedMeshSubmesh subMesh) {
+    const int sa = side_[At(a)], sb = side_[At(b)], sc = side_[At(c)];
+    const bool anyTop = sa > 0 || sb > 0 || sc > 0;
+    const bool anyBottom = sa < 0 || sb < 0 || sc < 0;
+    if (!anyTop && !anyBottom) {
+      // In the plane: it borders the half its back faces (where the solid is).
+      const DVector3 pa = ToDouble(top_.data.Vertices[At(top_.data.IndexMap[At(a)])].position);
+      const DVector3 pb = ToDouble(top_.data.Vertices[At(top_.data.IndexMap[At(b)])].position);
+      const DVector3 pc = ToDouble(top_.data.Vertices[At(top_.data.IndexMap[At(c)])].position);
+      const double facing = glm::dot(glm::cross(pb - pa, pc - pa), plane_.normal);
+      if (facing != 0.0) Whole(facing < 0.0 ? top_ : bottom_, a, b, c, subMesh);
+      return;
+    }
+    if (sa != 0 && sb != 0 && sc != 0 && (!anyBottom || !anyTop)) {
+      HalfBuilder& half = anyTop ? top_ : bottom_;
+      const std::vector<int>& map = half.data.IndexMap;
+      return half.AddOffPlaneTriangle(map[At(a)], map[At(b)], map[At(c)], subMesh);
+    }
+    if (!anyBottom) return Whole(top_, a, b, c, subMesh);
+    if (!anyTop) return Whole(bottom_, a, b, c, subMesh);
+    // Rotate (keeping the winding) so that the vertex that is alone on its side, or on the
+    // plane, comes first.
+    if (sa == 0) return SplitAtPlaneVertex(a, b, c, subMesh);
+    if (sb == 0) return SplitAtPlaneVertex(b, c, a, subMesh);
+    if (sc == 0) return SplitAtPlaneVertex(c, a, b, subMesh);
+    if (sb == sc) return SplitLone(a, b, c, subMesh);
+    if (sa == sc) return SplitLone(b, c, a, subMesh);
+    return SplitLone(c, a, b, subMesh);
+  }
+
+  void Whole(HalfBuilder& half, int a, int b, int c, SlicedMeshSubmesh subMesh) {
+    const std::vector<int>& map = half.data.IndexMap;
+    half.AddTriangle(map[At(a)], map[At(b)], map[At(c)], subMesh);
+  }
+
+  // z on the plane, u and w on opposite sides: one triangle on each side of the crossing x.
+  void SplitAtPlaneVertex(int z, int u, int w, SlicedMeshSubmesh subMesh) {
+    const Crossing x = CrossingBetween(u, w);
+    HalfBuilder& uHalf = HalfOf(side_[At(u)]);
+    HalfBuilder& wHalf = HalfOf(side_[At(w)]);
+    const int xu = &uHalf == &top_ ? x.top : x.bottom;
+    const int xw = &wHalf == &top_ ? x.top : x.bottom;
+    uHalf.AddTriangle(uHalf.data.IndexMap[At(z)], uHalf.data.IndexMap[At(u)], xu, subMesh);
+    wHalf.AddTriangle(wHalf.data.IndexMap[At(z)], xw, wHalf.data.IndexMap[At(w)], subMesh);
+  }
+
+  // a alone on its side, b and c on the other: the triangle a x1 x2 on a's side and the quad
+  // x1 b c x2 on the other.
+  void SplitLone(int a, int b, int c, SlicedMeshSubmesh subMesh) {
+    const Crossing ab = CrossingBetween(a, b);
+    const Crossing ac = CrossingBetween(a, c);
+    const bool aTop = side_[At(a)] > 0;
+    HalfBuilder& lone = aTop ? top_ : bottom_;
+    HalfBuilder& pair = aTop ? bottom_ : top_;
+    const int x1Lone = aTop ? ab.top : ab.bottom, x2Lone = aTop ? ac.top : ac.bottom;
+    const int x1Pair = aTop ? ab.bottom : ab.top, x2Pair = aTop ? ac.bottom : ac.top;
+    lone.AddTriangle(lone.data.IndexMap[At(a)], x1Lone, x2Lone, subMesh);
+    const int pb = pair.data.IndexMap[At(b)], pc = pair.data.IndexMap[At(c)];
+    pair.AddTriangle(x1Pair, pb, pc, subMesh);
+    pair.AddTriangle(x1Pair, pc, x2Pair, subMesh);
+  }
+
+  const FragmentData& source_;
+  const CutPlane& plane_;
+  HalfBuilder& top_;
+  HalfBuilder& bottom_;
+  OutlinePoints& points_;
+  std::vector<signed char> side_;
+  std::vector<double> distance_;
+  std::vector<int> firstCrossing_;
+  std::vector<Crossing> crossings_;
+};
 
 // A triangulated cap: three cut-vertex indices per triangle, and per cut vertex its offset from
 // the lower-left corner of the outline's rectangle in the projection frame (object-space units).
 struct Cap {
   std::vector<int> triangles;
   std::vector<Vector2> offsets;
+  bool evenOdd = false;
 };
 
 constexpr std::size_t kCapAttempts = 4;
+// The first two points of the triangulator set its frame; closer than this share of the cap's
+// size (squared), their difference is no reliable direction.
+constexpr float kMinFrameSquared = 1e-6f;
 
-// Triangulates the outline with the point list rotated by `shift` (point i goes in at position
-// (i - shift) mod n) and maps the result back to the caller's numbering.
-Cap TriangulateCap(const std::vector<MeshVertex>& points, std::vector<EdgeConstraint>& outline,
-                   const Vector3& normal, std::size_t shift) {
+// Triangulates `points` with the outline `constraints` in a frame local to the cap: centred on
+// the points, scaled to their extent and turned into the plane, so that the result does not
+// depend on the cap's size or on its distance from the origin. The cap lies to the right of the
+// outline seen against `capNormal` (unit). When the outline cannot be forced in (it crosses
+// itself), the triangles whose centres lie inside it by the even-odd rule are kept.
+Cap TriangulateCap(const std::vector<MeshVertex>& points, const std::vector<EdgeConstraint>& constraints,
+                   const DVector3& capNormal) {
   const std::size_t n = points.size();
   Cap cap;
-  cap.offsets.resize(n);
-  const auto read = [&](ConstrainedTriangulator& triangulator, const auto& original) {
-    cap.triangles = triangulator.Triangulate();
-    for (int& index : cap.triangles) index = original(index);
-    const float scale = triangulator.normalizationScaleFactor;
-    for (std::size_t j = 0; j < n; ++j) {
-      cap.offsets[At(original(static_cast<int>(j)))] = scale * triangulator.points[j].coords;
+  cap.offsets.assign(n, Vector2(0.0f));
+  if (n < 3) return cap;
+  DVector3 lo(INFINITY), hi(-INFINITY);
+  for (const MeshVertex& p : points) {
+    lo = glm::min(lo, ToDouble(p.position));
+    hi = glm::max(hi, ToDouble(p.position));
+  }
+  const DVector3 centre = (lo + hi) * 0.5;
+  const double size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+  if (!(size > 0.0) || !std::isfinite(size)) return cap;
+  // e1 x e2 = capNormal, so clockwise in (e1, e2) is clockwise against the cap normal.
+  const DVector3 axis = std::fabs(capNormal.x) < 0.6 ? DVector3(1, 0, 0)
+                        : std::fabs(capNormal.y) < 0.6 ? DVector3(0, 1, 0)
+                                                        : DVector3(0, 0, 1);
+  const DVector3 e1 = glm::normalize(glm::cross(axis, capNormal));
+  const DVector3 e2 = glm::cross(capNormal, e1);
+  std::vector<Vector2> local(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const DVector3 d = (ToDouble(points[i].position) - centre) / size;
+    local[i] = Vector2(static_cast<float>(glm::dot(d, e1)), static_cast<float>(glm::dot(d, e2)));
+  }
+
+  // The triangulator takes its frame from its first two points, which must not nearly coincide;
+  // the point farthest from the first goes second. A retry starts the order elsewhere, which
+  // changes the frame and the insertion order when the point search missed a point among nearly
+  // collinear ones.
+  std::vector<int> order(n), position(n);
+  std::vector<MeshVertex> input(n);
+  std::vector<EdgeConstraint> outline;
+  outline.reserve(constraints.size());
+  for (std::size_t attempt = 0; attempt < kCapAttempts; ++attempt) {
+    const std::size_t shift = attempt * n / kCapAttempts;
+    for (std::size_t j = 0; j < n; ++j) order[j] = static_cast<int>((j + shift) % n);
+    // Normally the next point along the outline, so that the texture runs along an outline edge.
+    std::size_t second = 0;
+    float best = -1.0f;
+    for (std::size_t j = 1; j < n; ++j) {
+      const Vector2 d = local[At(order[j])] - local[At(order[0])];
+      const float squared = glm::dot(d, d);
+      if (squared > kMinFrameSquared) {
+        second = j;
+        break;
+      }
+      if (squared > best) best = squared, second = j;
     }
-  };
-  if (shift == 0) {
-    ConstrainedTriangulator triangulator(points, outline, normal);
-    read(triangulator, [](int j) { return j; });
-    return cap;
+    std::swap(order[1], order[second]);
+    for (std::size_t j = 0; j < n; ++j) {
+      position[At(order[j])] = static_cast<int>(j);
+      input[j] = MeshVertex(Vector3(local[At(order[j])], 0.0f));
+    }
+    outline.clear();
+    for (const EdgeConstraint& edge : constraints) {
+      outline.emplace_back(position[At(edge.v1)], position[At(edge.v2)]);
+    }
+    ConstrainedTriangulator triangulator(input, outline, Vector3(0, 0, 1));
+    triangulator.logWarnings = false;
+    std::vector<int> triangles = triangulator.Triangulate();
+    const bool allInserted = triangulator.InsertedPointCount() == static_cast<int>(n);
+    if (!allInserted && attempt + 1 < kCapAttempts) continue;
+    if (!triangulator.ConstraintsPresent()) {
+      // Even-odd: a triangle is kept when its centre lies inside an odd number of loops.
+      std::vector<Vector2> segments;
+      segments.reserve(outline.size() * 2);
+      for (const EdgeConstraint& edge : outline) {
+        segments.push_back(triangulator.points[At(edge.v1)].coords);
+        segments.push_back(triangulator.points[At(edge.v2)].coords);
+      }
+      const internal::EvenOddFill fill(segments);
+      const std::vector<int> all = triangulator.TrianglesInsideSuperTriangle();
+      triangles.clear();
+      for (std::size_t t = 0; t + 2 < all.size(); t += 3) {
+        const Vector2 centroid = (triangulator.points[At(all[t])].coords +
+                                  triangulator.points[At(all[t + 1])].coords +
+                                  triangulator.points[At(all[t + 2])].coords) / 3.0f;
+        if (fill.IsInside(centroid)) triangles.insert(triangles.end(), {all[t], all[t + 1], all[t + 2]});
+      }
+      cap.evenOdd = true;
+    }
+    cap.triangles.resize(triangles.size());
+    for (std::size_t k = 0; k < triangles.size(); ++k) cap.triangles[k] = order[At(triangles[k])];
+    const double scale = static_cast<double>(triangulator.normalizationScaleFactor) * size;
+    for (std::size_t j = 0; j < n; ++j) {
+      const Vector2 c = triangulator.points[j].coords;
+      cap.offsets[At(order[j])] = Vector2(static_cast<float>(c.x * scale), static_cast<float>(c.y * scale));
+    }
+    break;
   }
-  const auto rotated = [&](int i) { return static_cast<int>((At(i) + n - shift) % n); };
-  const auto original = [&](int j) { return static_cast<int>((At(j) + shift) % n); };
-  std::vector<MeshVertex> rotatedPoints(n);
-  for (std::size_t i = 0; i < n; ++i) rotatedPoints[At(rotated(static_cast<int>(i)))] = points[i];
-  std::vector<EdgeConstraint> rotatedOutline;
-  rotatedOutline.reserve(outline.size());
-  for (const EdgeConstraint& edge : outline) {
-    rotatedOutline.emplace_back(rotated(edge.v1), rotated(edge.v2));
-  }
-  ConstrainedTriangulator triangulator(rotatedPoints, rotatedOutline, normal);
-  read(triangulator, original);
   return cap;
 }
 
-// Does the cap use both ends of every outline edge that has two distinct ends?
-bool CoversOutline(const Cap& cap, const std::vector<EdgeConstraint>& outline) {
-  std::vector<char> used(cap.offsets.size(), 0);
-  for (int index : cap.triangles) used[At(index)] = 1;
-  return std::all_of(outline.begin(), outline.end(), [&](const EdgeConstraint& edge) {
-    return edge.v1 == edge.v2 || (used[At(edge.v1)] && used[At(edge.v2)]);
+Vector2 CapUv(const Vector2& offset, const Vector2& textureScale, const Vector2& textureOffset) {
+  return {textureOffset.x + textureScale.x * offset.x, textureOffset.y + textureScale.y * offset.y};
+}
+
+// Fills `half`'s cut-face list and constraints from its open plane edges (the cap runs opposite
+// to them) and returns the outline point of each cut vertex.
+std::vector<int> SetOutline(FragmentData& half, const std::vector<std::pair<int, int>>& open,
+                            const OutlinePoints& points, std::vector<int>& cutIndexOfPoint) {
+  std::vector<int> pointOfCut;
+  half.CutVertices.clear();
+  half.Constraints.clear();
+  const auto cutIndex = [&](int point) {
+    if (At(point) >= cutIndexOfPoint.size()) cutIndexOfPoint.resize(At(point) + 1, -1);
+    int& index = cutIndexOfPoint[At(point)];
+    if (index < 0) {
+      index = static_cast<int>(pointOfCut.size());
+      pointOfCut.push_back(point);
+      half.CutVertices.emplace_back(points.Position(point));
+    }
+    return index;
+  };
+  for (const auto& [from, to] : open) {
+    const int v1 = cutIndex(to), v2 = cutIndex(from);
+    half.Constraints.emplace_back(v1, v2);
+  }
+  for (const int point : pointOfCut) cutIndexOfPoint[At(point)] = -1;
+  return pointOfCut;
+}
+
+// Triangulates and adds the cap of one half on its own (when the halves' outlines differ).
+bool FillOwnCap(FragmentData& half, const DVector3& capNormal, const Vector2& textureScale,
+                const Vector2& textureOffset) {
+  const Cap cap = TriangulateCap(half.CutVertices, half.Constraints, capNormal);
+  const Vector3 normal = ToFloat(capNormal);
+  for (std::size_t i = 0; i < half.CutVertices.size(); ++i) {
+    half.CutVertices[i] = MeshVertex(half.CutVertices[i].position, normal,
+                                     CapUv(cap.offsets[i], textureScale, textureOffset));
+  }
+  const int base = static_cast<int>(half.Vertices.size());
+  for (std::size_t i = 0; i + 2 < cap.triangles.size(); i += 3) {
+    half.AddTriangle(base + cap.triangles[i], base + cap.triangles[i + 1], base + cap.triangles[i + 2],
+                     SlicedMeshSubmesh::CutFace);
+  }
+  return !cap.evenOdd;
+}
+
+std::vector<std::pair<int, int>> Reversed(std::vector<std::pair<int, int>> edges) {
+  for (auto& [from, to] : edges) std::swap(from, to);
+  std::sort(edges.begin(), edges.end(), [](const auto& x, const auto& y) {
+    return std::minmax(x.first, x.second) < std::minmax(y.first, y.second) ||
+           (std::minmax(x.first, x.second) == std::minmax(y.first, y.second) && x < y);
   });
+  return edges;
 }
 
 }  // namespace
@@ -98,163 +531,76 @@ bool CoversOutline(const Cap& cap, const std::vector<EdgeConstraint>& outline) {
 void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
                        const Vector3& sliceOrigin, const Vector2& textureScale,
                        const Vector2& textureOffset, FragmentData& topSlice,
-                       FragmentData& bottomSlice) {
+                       FragmentData& bottomSlice, SliceReport* report) {
   topSlice = FragmentData(meshData.vertexCount(), meshData.triangleCount());
   bottomSlice = FragmentData(meshData.vertexCount(), meshData.triangleCount());
+  SliceReport local;
+  SliceReport& outcome = report != nullptr ? *report : local;
+  outcome = SliceReport{};
 
-  std::vector<bool> side(At(meshData.vertexCount()));
-  const auto distribute = [&](const MeshVertex& vertex, int index) {
-    const bool top = SignedPlaneDistance(vertex.position, sliceNormal, sliceOrigin) >= 0.0f;
-    side[At(index)] = top;
-    (top ? topSlice : bottomSlice).AddMappedVertex(vertex, index);
-  };
-  const int surfaceCount = static_cast<int>(meshData.Vertices.size());
-  for (int i = 0; i < surfaceCount; ++i) distribute(meshData.Vertices[At(i)], i);
-  // An earlier cap's vertices become ordinary vertices of the halves and keep its normal and uv.
-  for (std::size_t j = 0; j < meshData.CutVertices.size(); ++j) {
-    distribute(meshData.CutVertices[j], surfaceCount + static_cast<int>(j));
-  }
+  const CutPlane plane = MakePlane(meshData, sliceNormal, sliceOrigin);
+  HalfBuilder top{topSlice, {}, {}};
+  HalfBuilder bottom{bottomSlice, {}, {}};
+  top.vertexPoint.reserve(At(meshData.vertexCount()));
+  bottom.vertexPoint.reserve(At(meshData.vertexCount()));
+  OutlinePoints points;
+  Splitter splitter(meshData, plane, top, bottom, points);
+  splitter.SplitAll(SlicedMeshSubmesh::Default);
+  splitter.SplitAll(SlicedMeshSubmesh::CutFace);
+  if (!plane.cuts) return;
 
-  SplitTriangles(meshData, topSlice, bottomSlice, sliceNormal, sliceOrigin, side,
-                 SlicedMeshSubmesh::Default);
-  SplitTriangles(meshData, topSlice, bottomSlice, sliceNormal, sliceOrigin, side,
-                 SlicedMeshSubmesh::CutFace);
-  FillCutFaces(topSlice, bottomSlice, -sliceNormal, textureScale, textureOffset);
-}
-
-void MeshSlicer::SplitTriangles(const FragmentData& meshData, FragmentData& topSlice,
-                                FragmentData& bottomSlice, const Vector3& sliceNormal,
-                                const Vector3& sliceOrigin, const std::vector<bool>& side,
-                                SlicedMeshSubmesh subMesh) {
-  const std::vector<int>& indices = meshData.Triangles[At(static_cast<int>(subMesh))];
-  const auto split = [&](int v1, int v2, int v3, bool v3Below) {
-    SplitTriangle(v1, v2, v3, sliceNormal, sliceOrigin, meshData, topSlice, bottomSlice, subMesh,
-                  v3Below);
-  };
-  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-    const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
-    const bool ta = side[At(a)], tb = side[At(b)], tc = side[At(c)];
-    // Each split rotates the triangle cyclically so that the lone vertex comes third.
-    if (ta && tb && tc) {
-      topSlice.AddMappedTriangle(a, b, c, subMesh);
-    } else if (!ta && !tb && !tc) {
-      bottomSlice.AddMappedTriangle(a, b, c, subMesh);
-    } else if (ta && tb) {
-      split(a, b, c, true);
-    } else if (ta && tc) {
-      split(c, a, b, true);
-    } else if (tb && tc) {
-      split(b, c, a, true);
-    } else if (tc) {
-      split(a, b, c, false);
-    } else if (tb) {
-      split(c, a, b, false);
-    } else {
-      split(b, c, a, false);
-    }
-  }
-}
-
-void MeshSlicer::SplitTriangle(int v1_idx, int v2_idx, int v3_idx, const Vector3& sliceNormal,
-                               const Vector3& sliceOrigin, const FragmentData& meshData,
-                               FragmentData& topSlice, FragmentData& bottomSlice,
-                               SlicedMeshSubmesh subMesh, bool v3BelowCutPlane) {
-  const MeshVertex& a = CombinedVertex(meshData, v1_idx);
-  const MeshVertex& b = CombinedVertex(meshData, v2_idx);
-  const MeshVertex& c = CombinedVertex(meshData, v3_idx);
-
-  // The two triangles that share an edge may see it from opposite ends (the lone vertex of one
-  // is the far end for the other). Computed from whichever end came first, the crossing differs in
-  // rounding, by more than the weld tolerance on edges nearly parallel to the plane, and the
-  // outline then falls apart. So every edge is intersected from its top end; s still runs from
-  // the outside vertex towards the lone one.
-  const auto crossing = [&](const MeshVertex& outside, Vector3& x, float& s) {
-    if (v3BelowCutPlane) {
-      EdgeCrossing(outside.position, c.position, sliceNormal, sliceOrigin, x, s);
-    } else {
-      float fromTop = 0.0f;
-      EdgeCrossing(c.position, outside.position, sliceNormal, sliceOrigin, x, fromTop);
-      s = 1.0f - fromTop;
-    }
-  };
-  Vector3 x1, x2;
-  float s1 = 0.0f, s2 = 0.0f;
-  crossing(a, x1, s1);
-  crossing(b, x2, s2);
-
-  // Attributes run from the outside vertex towards the lone one.
-  const Vector3 n1 = NormalizeOrZero(a.normal + (c.normal - a.normal) * s1);
-  const Vector3 n2 = NormalizeOrZero(b.normal + (c.normal - b.normal) * s2);
-  const Vector2 uv1 = a.uv + (c.uv - a.uv) * s1;
-  const Vector2 uv2 = b.uv + (c.uv - b.uv) * s2;
-
-  topSlice.AddCutFaceVertex(x1, n1, uv1);
-  topSlice.AddCutFaceVertex(x2, n2, uv2);
-  bottomSlice.AddCutFaceVertex(x1, n1, uv1);
-  bottomSlice.AddCutFaceVertex(x2, n2, uv2);
-
-  // Both halves got the two points last, so the same offsets address them in either half.
-  const int topP2 = static_cast<int>(topSlice.Vertices.size()) - 1, topP1 = topP2 - 1;
-  const int bottomP2 = static_cast<int>(bottomSlice.Vertices.size()) - 1, bottomP1 = bottomP2 - 1;
-  const int topQ2 = static_cast<int>(topSlice.CutVertices.size()) - 1, topQ1 = topQ2 - 1;
-  const int bottomQ2 = static_cast<int>(bottomSlice.CutVertices.size()) - 1,
-            bottomQ1 = bottomQ2 - 1;
-  const std::vector<int>& mapT = topSlice.IndexMap;
-  const std::vector<int>& mapB = bottomSlice.IndexMap;
-
-  if (v3BelowCutPlane) {
-    topSlice.AddTriangle(topP2, topP1, mapT[At(v2_idx)], subMesh);
-    topSlice.AddTriangle(topP1, mapT[At(v1_idx)], mapT[At(v2_idx)], subMesh);
-    bottomSlice.AddTriangle(mapB[At(v3_idx)], bottomP1, bottomP2, subMesh);
-    topSlice.Constraints.emplace_back(topQ1, topQ2);
-    bottomSlice.Constraints.emplace_back(bottomQ2, bottomQ1);
+  const std::vector<std::pair<int, int>> topOpen = top.OpenPlaneEdges();
+  const std::vector<std::pair<int, int>> bottomOpen = bottom.OpenPlaneEdges();
+  if (topOpen.empty() && bottomOpen.empty()) return;
+  const DVector3 topNormal = -plane.normal;  // out of the top half
+  std::vector<int> cutIndexOfPoint;
+  bool filled = true;
+  const std::vector<std::pair<int, int>> mirrored = Reversed(bottomOpen);
+  if (mirrored == topOpen) {
+    const std::vector<int> pointOfCut = SetOutline(topSlice, topOpen, points, cutIndexOfPoint);
+    bottomSlice.CutVertices = topSlice.CutVertices;
+    filled = FillCutFaces(topSlice, bottomSlice, ToFloat(topNormal), textureScale, textureOffset);
   } else {
-    topSlice.AddTriangle(topP1, topP2, mapT[At(v3_idx)], subMesh);
-    bottomSlice.AddTriangle(mapB[At(v1_idx)], mapB[At(v2_idx)], bottomP1, subMesh);
-    bottomSlice.AddTriangle(mapB[At(v2_idx)], bottomP2, bottomP1, subMesh);
-    topSlice.Constraints.emplace_back(topQ2, topQ1);
-    bottomSlice.Constraints.emplace_back(bottomQ1, bottomQ2);
+    outcome.separateCaps = true;
+    SetOutline(topSlice, topOpen, points, cutIndexOfPoint);
+    SetOutline(bottomSlice, bottomOpen, points, cutIndexOfPoint);
+    filled = FillOwnCap(topSlice, topNormal, textureScale, textureOffset);
+    filled = FillOwnCap(bottomSlice, -topNormal, textureScale, textureOffset) && filled;
+  }
+  if (!filled) {
+    outcome.evenOddCap = true;
+    platform::Log::Warning(
+        "The cut's outline crosses itself (overlapping or self-intersecting surfaces); its cap "
+        "was filled by the even-odd rule.");
   }
 }
 
-void MeshSlicer::FillCutFaces(FragmentData& topSlice, FragmentData& bottomSlice,
+bool MeshSlicer::FillCutFaces(FragmentData& topSlice, FragmentData& bottomSlice,
                               const Vector3& sliceNormal, const Vector2& textureScale,
                               const Vector2& textureOffset) {
-  topSlice.WeldCutFaceVertices();
   const std::size_t cutCount = topSlice.CutVertices.size();
-  if (cutCount < 3) return;
-
-  Cap cap = TriangulateCap(topSlice.CutVertices, topSlice.Constraints, sliceNormal, 0);
-  // The triangulator's point search can miss a point among nearly collinear ones (where the cut
-  // runs through an earlier cap), which leaves a hole in both caps. Another point order gives
-  // another projection frame and insertion order; the first order that covers the outline wins.
-  for (std::size_t attempt = 1; attempt < kCapAttempts && !CoversOutline(cap, topSlice.Constraints);
-       ++attempt) {
-    Cap retry = TriangulateCap(topSlice.CutVertices, topSlice.Constraints, sliceNormal,
-                               attempt * cutCount / kCapAttempts);
-    if (CoversOutline(retry, topSlice.Constraints)) cap = std::move(retry);
-  }
-
-  // The bottom half's cut-face list is not welded, so its entry i is generally another point than
-  // the top half's welded entry i; it takes that point over, or the bottom cap would not close.
+  if (cutCount < 3) return true;
+  const DVector3 normal = glm::normalize(ToDouble(sliceNormal));
+  const Cap cap = TriangulateCap(topSlice.CutVertices, topSlice.Constraints, normal);
+  const Vector3 unit = ToFloat(normal);
+  if (bottomSlice.CutVertices.size() < cutCount) bottomSlice.CutVertices.resize(cutCount);
   for (std::size_t i = 0; i < cutCount; ++i) {
-    const Vector2 offset = cap.offsets[i];
-    const Vector2 uv(textureOffset.x + textureScale.x * offset.x,
-                     textureOffset.y + textureScale.y * offset.y);
+    const Vector2 uv = CapUv(cap.offsets[i], textureScale, textureOffset);
     const Vector3 position = topSlice.CutVertices[i].position;
-    topSlice.CutVertices[i] = MeshVertex(position, sliceNormal, uv);
-    bottomSlice.CutVertices[i] = MeshVertex(position, -sliceNormal, uv);
+    topSlice.CutVertices[i] = MeshVertex(position, unit, uv);
+    bottomSlice.CutVertices[i] = MeshVertex(position, -unit, uv);
   }
+  bottomSlice.Constraints.clear();
+  for (const EdgeConstraint& edge : topSlice.Constraints) bottomSlice.Constraints.emplace_back(edge.v2, edge.v1);
 
-  const std::vector<int>& triangles = cap.triangles;
-  if (triangles.empty()) return;
   const int nt = static_cast<int>(topSlice.Vertices.size());
   const int nb = static_cast<int>(bottomSlice.Vertices.size());
-  for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-    const int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+  for (std::size_t i = 0; i + 2 < cap.triangles.size(); i += 3) {
+    const int a = cap.triangles[i], b = cap.triangles[i + 1], c = cap.triangles[i + 2];
     topSlice.AddTriangle(nt + a, nt + b, nt + c, SlicedMeshSubmesh::CutFace);
     bottomSlice.AddTriangle(nb + a, nb + c, nb + b, SlicedMeshSubmesh::CutFace);
   }
+  return !cap.evenOdd;
 }
 
 }  // namespace fracture

@@ -25,9 +25,12 @@ fracture::FragmentData Sphere20k() {
   fracture::FragmentData data((kRings + 1) * (kSegments + 1), 6 * kRings * kSegments);
   for (int r = 0; r <= kRings; ++r) {
     const float theta = pi * static_cast<float>(r) / kRings;
+    // Exact poles, so that the sphere is closed with exact positions.
+    const float sinTheta = r == 0 || r == kRings ? 0.0f : std::sin(theta);
+    const float cosTheta = r == 0 ? 1.0f : r == kRings ? -1.0f : std::cos(theta);
     for (int s = 0; s <= kSegments; ++s) {
-      const float phi = 2.0f * pi * static_cast<float>(s) / kSegments;
-      const Vector3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+      const float phi = 2.0f * pi * static_cast<float>(s % kSegments) / kSegments;
+      const Vector3 n(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
       data.Vertices.emplace_back(n, n, Vector2(static_cast<float>(s) / kSegments,
                                                static_cast<float>(r) / kRings));
     }
