@@ -22,7 +22,7 @@ std::size_t At(int index) { return static_cast<std::size_t>(index); }
 // Distances to the plane within this share of the piece's size count as on the plane; so does
 // anything within a few float steps of the coordinates' magnitude, which rounding cannot resolve.
 constexpr double kRelativePlaneTolerance = 1e-6;
-constexpr double kRoundingSteps = 4.0;
+constexpr double kRoundingSteps = 0.5;
 
 DVector3 ToDouble(const Vector3& v) { return {v.x, v.y, v.z}; }
 Vector3 ToFloat(const DVector3& v) {
@@ -403,10 +403,10 @@ Cap TriangulateCap(const std::vector<MeshVertex>& points, const std::vector<Edge
     local[i] = Vector2(static_cast<float>(glm::dot(d, e1)), static_cast<float>(glm::dot(d, e2)));
   }
 
-  // The triangulator takes its frame from its first two points, which must not nearly coincide;
-  // the point farthest from the first goes second. A retry starts the order elsewhere, which
-  // changes the frame and the insertion order when the point search missed a point among nearly
-  // collinear ones.
+  // The triangulator takes its frame from its first two points, which must not nearly coincide.
+  // A retry starts the order elsewhere, which changes the frame and the insertion order, when the
+  // point search missed a point or a constraint could not be forced in among nearly collinear
+  // points; only an outline that fails every order is filled by the even-odd rule.
   std::vector<int> order(n), position(n);
   std::vector<MeshVertex> input(n);
   std::vector<EdgeConstraint> outline;
@@ -439,7 +439,7 @@ Cap TriangulateCap(const std::vector<MeshVertex>& points, const std::vector<Edge
     triangulator.logWarnings = false;
     std::vector<int> triangles = triangulator.Triangulate();
     const bool allInserted = triangulator.InsertedPointCount() == static_cast<int>(n);
-    if (!allInserted && attempt + 1 < kCapAttempts) continue;
+    if ((!allInserted || !triangulator.ConstraintsPresent()) && attempt + 1 < kCapAttempts) continue;
     if (!triangulator.ConstraintsPresent()) {
       // Even-odd: a triangle is kept when its centre lies inside an odd number of loops.
       std::vector<Vector2> segments;
