@@ -1,12 +1,18 @@
 #include "app/fracture-tool/MeshImport.h"
 
+#include "app/fracture-tool/AllocationLimit.h"
+
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <assimp/Importer.hpp>
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <vector>
 
@@ -96,14 +102,122 @@ class Joiner {
   Joined joined_;
 };
 
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+[[noreturn]] void Oversized(const std::string& path, const std::string& what) {
+  throw InputError("'" + path + "': " + what + ", more than the file's size can hold");
+}
+
+// PLY: every declared element takes at least one byte per property in any encoding.
+void CheckPlyCounts(const std::string& path, const std::string& head, std::uintmax_t size) {
+  std::istringstream lines(head);
+  std::string line;
+  long double needed = 0;
+  long double count = 0;
+  int properties = 0;
+  const auto close = [&] { needed += count * std::max(properties, 1); };
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "element") {
+      close();
+      std::string name;
+      words >> name >> count;
+      properties = 0;
+      if (!words) count = 0;
+    } else if (word == "property") {
+      ++properties;
+    } else if (word == "end_header") {
+      break;
+    }
+  }
+  close();
+  if (needed > static_cast<long double>(size)) Oversized(path, "its header declares elements");
+}
+
+// OFF: "OFF" then the vertex and face counts; each vertex or face takes at least two bytes.
+void CheckOffCounts(const std::string& path, const std::string& head, std::uintmax_t size) {
+  std::istringstream words(head);
+  std::string word;
+  words >> word;
+  if (word.find("OFF") == std::string::npos) return;
+  long double vertices = 0, faces = 0;
+  if (word.size() > 3 && std::isdigit(static_cast<unsigned char>(word.back()))) return;
+  if (!(words >> vertices >> faces)) return;
+  if ((vertices + faces) * 2 > static_cast<long double>(size)) {
+    Oversized(path, "it declares " + std::to_string(static_cast<unsigned long long>(vertices)) +
+                        " vertices and " + std::to_string(static_cast<unsigned long long>(faces)) + " faces");
+  }
+}
+
+// Binary STL: an 80-byte header, a triangle count and 50 bytes per triangle.
+void CheckStlCount(const std::string& path, const std::string& head, std::uintmax_t size) {
+  if (head.size() < 84 || head.rfind("solid", 0) == 0) return;
+  std::uint32_t triangles = 0;
+  for (int b = 3; b >= 0; --b) triangles = triangles << 8 | static_cast<unsigned char>(head[80 + static_cast<std::size_t>(b)]);
+  if (84 + 50.0L * triangles > static_cast<long double>(size)) {
+    Oversized(path, "it declares " + std::to_string(triangles) + " triangles");
+  }
+}
+
+// Formats that declare their element counts up front: a count the file cannot hold is refused
+// before the importer reserves room for it.
+void CheckDeclaredCounts(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return;
+  std::ifstream in(path, std::ios::binary);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  const std::string extension = Lower(std::filesystem::path(path).extension().string());
+  if (extension == ".ply" || head.rfind("ply", 0) == 0) CheckPlyCounts(path, head, size);
+  if (extension == ".off") CheckOffCounts(path, head, size);
+  if (extension == ".stl") CheckStlCount(path, head, size);
+}
+
+// Arms the allocation limit for the scope of an import.
+class ArmedLimit {
+ public:
+  explicit ArmedLimit(std::uint64_t bytes) { AllocationLimit::Arm(bytes); }
+  ~ArmedLimit() { AllocationLimit::Disarm(); }
+  ArmedLimit(const ArmedLimit&) = delete;
+  ArmedLimit& operator=(const ArmedLimit&) = delete;
+};
+
+std::string MemoryMessage(const std::string& path, std::uint64_t bytes) {
+  return "'" + path + "': importing it would take more than " + std::to_string(bytes >> 20) +
+         " MiB of memory (--max-memory)";
+}
+
 }  // namespace
 
-platform::Mesh LoadMesh(const std::string& path) {
+// The import itself, under the limit LoadMesh arms.
+platform::Mesh ImportMesh(const std::string& path);
+
+platform::Mesh LoadMesh(const std::string& path, std::uint64_t maxMemoryBytes) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
     throw InputError("cannot read '" + path + "': " +
                      (std::filesystem::exists(path, error) ? "not a file" : "no such file"));
   }
+  CheckDeclaredCounts(path);
+  ArmedLimit limit(maxMemoryBytes);
+  try {
+    return ImportMesh(path);
+  } catch (const std::bad_alloc&) {
+    throw InputError(MemoryMessage(path, maxMemoryBytes));
+  } catch (const InputError&) {
+    if (AllocationLimit::WasExceeded()) throw InputError(MemoryMessage(path, maxMemoryBytes));
+    throw;
+  }
+}
+
+platform::Mesh ImportMesh(const std::string& path) {
   Assimp::Importer importer;
   importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
   const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |

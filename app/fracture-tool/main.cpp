@@ -17,6 +17,7 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitWarned = 3;  // --strict and at least one warning
 
 int Report(const char* kind, const std::exception& error, int code) {
   std::cerr << "townbuster-fracture: " << kind << error.what() << "\n";
@@ -46,8 +47,12 @@ int main(int argc, char** argv) {
     return kExitBadInput;
   }
   try {
-    std::cout << RunFractureJob(options).dump(2) << "\n";
-    return kExitDone;
+    const nlohmann::json summary = RunFractureJob(options);
+    for (const auto& warning : summary["warnings"]) {
+      std::cerr << "townbuster-fracture: warning: " << warning.get<std::string>() << "\n";
+    }
+    std::cout << summary.dump(2) << "\n";
+    return options.strict && !summary["warnings"].empty() ? kExitWarned : kExitDone;
   } catch (const InputError& error) {
     return Report("error: ", error, kExitBadInput);
   } catch (const WriteError& error) {
