@@ -115,8 +115,51 @@ class OutlinePoints {
     }
   }
   const Vector3& Position(int id) const { return positions_[At(id)]; }
+  int Count() const { return static_cast<int>(positions_.size()); }
+
+  // Joins points closer than kWeldShare of the outline's size: the triangulator takes points
+  // that close for one (its shared-end tolerance is 1e-5 of the cap's size) and then cannot force
+  // the outline between them. Returns, per point, the point it joins (itself when none); the
+  // joined point keeps the lowest id and its position.
+  std::vector<int> CloseNeighbours() const {
+    const int count = Count();
+    std::vector<int> joined(At(count));
+    for (int i = 0; i < count; ++i) joined[At(i)] = i;
+    if (count < 2) return joined;
+    DVector3 lo(INFINITY), hi(-INFINITY);
+    for (const Vector3& p : positions_) {
+      if (!IsFinite(p)) continue;
+      lo = glm::min(lo, ToDouble(p));
+      hi = glm::max(hi, ToDouble(p));
+    }
+    const double tolerance = kWeldShare * std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    if (!(tolerance > 0.0) || !std::isfinite(tolerance)) return joined;
+    std::vector<int> byX(At(count));
+    for (int i = 0; i < count; ++i) byX[At(i)] = i;
+    std::sort(byX.begin(), byX.end(), [&](int a, int b) { return positions_[At(a)].x < positions_[At(b)].x; });
+    const auto root = [&](int i) {
+      while (joined[At(i)] != i) i = joined[At(i)] = joined[At(joined[At(i)])];
+      return i;
+    };
+    // A sweep along x: each point meets the points within the tolerance ahead of it, a few.
+    for (std::size_t a = 0; a < byX.size(); ++a) {
+      const DVector3 pa = ToDouble(positions_[At(byX[a])]);
+      for (std::size_t b = a + 1; b < byX.size(); ++b) {
+        const DVector3 pb = ToDouble(positions_[At(byX[b])]);
+        if (!(pb.x - pa.x < tolerance)) break;
+        if (glm::length(pb - pa) < tolerance) {
+          const int ra = root(byX[a]), rb = root(byX[b]);
+          if (ra != rb) joined[At(std::max(ra, rb))] = std::min(ra, rb);
+        }
+      }
+    }
+    for (int i = 0; i < count; ++i) joined[At(i)] = root(i);
+    return joined;
+  }
 
  private:
+  static constexpr double kWeldShare = 1.25e-5;
+
   void Grow() {
     slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), -1);
     const std::size_t mask = slots_.size() - 1;
@@ -161,6 +204,37 @@ struct HalfBuilder {
       const int p = vertexPoint[At(from)], q = vertexPoint[At(to)];
       if (p >= 0 && q >= 0 && p != q) planeEdges.emplace_back(p, q);
     }
+  }
+
+  // Moves the vertices of joined outline points onto the point they join, and drops the triangles
+  // that this leaves without area (both halves see the same moves, so they still meet).
+  void ApplyJoins(const std::vector<int>& joined, const OutlinePoints& points) {
+    bool moved = false;
+    for (std::size_t k = 0; k < vertexPoint.size(); ++k) {
+      const int point = vertexPoint[k];
+      if (point < 0 || joined[At(point)] == point) continue;
+      vertexPoint[k] = joined[At(point)];
+      data.Vertices[k].position = points.Position(vertexPoint[k]);
+      moved = true;
+    }
+    if (!moved) return;
+    for (std::vector<int>& list : data.Triangles) {
+      std::size_t kept = 0;
+      for (std::size_t t = 0; t + 2 < list.size(); t += 3) {
+        const Vector3& pa = data.Vertices[At(list[t])].position;
+        const Vector3& pb = data.Vertices[At(list[t + 1])].position;
+        const Vector3& pc = data.Vertices[At(list[t + 2])].position;
+        if (pa == pb || pb == pc || pc == pa) continue;
+        list[kept++] = list[t], list[kept++] = list[t + 1], list[kept++] = list[t + 2];
+      }
+      list.resize(kept);
+    }
+    std::size_t kept = 0;
+    for (auto& [from, to] : planeEdges) {
+      const int p = joined[At(from)], q = joined[At(to)];
+      if (p != q) planeEdges[kept++] = {p, q};
+    }
+    planeEdges.resize(kept);
   }
 
   // The plane edges that no opposite edge of this half cancels, sorted by their ends: the
@@ -548,6 +622,9 @@ void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
   splitter.SplitAll(SlicedMeshSubmesh::Default);
   splitter.SplitAll(SlicedMeshSubmesh::CutFace);
   if (!plane.cuts) return;
+  const std::vector<int> joined = points.CloseNeighbours();
+  top.ApplyJoins(joined, points);
+  bottom.ApplyJoins(joined, points);
 
   const std::vector<std::pair<int, int>> topOpen = top.OpenPlaneEdges();
   const std::vector<std::pair<int, int>> bottomOpen = bottom.OpenPlaneEdges();

@@ -7,6 +7,7 @@
 
 #include <assimp/Importer.hpp>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <algorithm>
 #include <cctype>
@@ -29,6 +30,27 @@ struct Joined {
   std::vector<Vector2> uvs;
   std::vector<int> triangles;
 };
+
+// The line of the first "v" line of an OBJ file with a coordinate that is not a finite number (a
+// NaN, an infinity or one out of the float range), or 0 for other formats or when none is found.
+int NonFiniteVertexLine(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension != ".obj") return 0;
+  std::ifstream in(path);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.size() < 2 || line[0] != 'v' || (line[1] != ' ' && line[1] != '\t')) continue;
+    std::istringstream words(line.substr(2));
+    std::string word;
+    while (words >> word) {
+      char* end = nullptr;
+      const float value = std::strtof(word.c_str(), &end);
+      if (!std::isfinite(value)) return number;
+    }
+  }
+  return 0;
+}
 
 class Joiner {
  public:
@@ -62,6 +84,8 @@ class Joiner {
     for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
       const aiVector3D p = world * mesh.mVertices[v];
       if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        const int line = NonFiniteVertexLine(path_);
+        if (line > 0) Fail("line " + std::to_string(line) + ": a vertex position is not a finite number");
         Fail("vertex " + std::to_string(v) + " of mesh '" + mesh.mName.C_Str() +
              "' has a position that is not a finite number");
       }

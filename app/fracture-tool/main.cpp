@@ -1,6 +1,7 @@
 // townbuster-fracture: breaks a mesh file into closed fragments from the command line. Run it
 // with --help for the usage.
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -53,6 +54,12 @@ int main(int argc, char** argv) {
     }
     std::cout << summary.dump(2) << "\n";
     return options.strict && !summary["warnings"].empty() ? kExitWarned : kExitDone;
+  } catch (const Interrupted& stop) {
+    // The staging folder is gone; end as the signal would have ended us.
+    std::cerr << "townbuster-fracture: " << stop.what() << "\n";
+    std::signal(stop.signal, SIG_DFL);
+    std::raise(stop.signal);
+    return kExitFailed;
   } catch (const InputError& error) {
     return Report("error: ", error, kExitBadInput);
   } catch (const WriteError& error) {

@@ -165,6 +165,22 @@ TEST(FractureClosednessTest, SphereInto256PiecesWithManySeeds) {
   platform::Random::ResetStatics();
 }
 
+// Parallel cuts that pass just outside the plane tolerance of a vertex give crossings closer
+// together than the triangulator can tell apart (found by the fuzzer: a sphere of radius 100 cut
+// into 38 along x only); they are joined, and the caps close.
+TEST(FractureClosednessTest, CrossingsTooCloseToTellApartAreJoined) {
+  const platform::Mesh sphere = Placed(testing::UvSphere(1.0f, 22, 34), 100.0f, Vector3(0.0f));
+  FractureOptions options;
+  options.fragmentCount = 38;
+  options.yAxis = options.zAxis = false;
+  platform::Random::InitState(0);
+  FractureReport report;
+  const std::vector<FragmentData> pieces = FractureMesh(FragmentData(sphere), options, &report);
+  EXPECT_EQ(report.evenOddCaps, 0);
+  ExpectSoundPieces(pieces, MeshMeasures::SignedVolume(sphere), 200.0, 1e-4);
+  platform::Random::ResetStatics();
+}
+
 // Planes through vertices, along faces and nearly parallel to them, where rounding decides the
 // side of whole rows of vertices.
 TEST(FractureClosednessTest, SlicesThroughVerticesAndAlongFacesGiveClosedHalves) {
@@ -187,7 +203,9 @@ TEST(FractureClosednessTest, SlicesThroughVerticesAndAlongFacesGiveClosedHalves)
       }
       SCOPED_TRACE(std::string(shape.name) + " round " + std::to_string(round));
       const SliceResult halves = SliceMesh(data, normal, vertices[at]);
-      ExpectSoundPieces({halves.top, halves.bottom}, volume, 2.0, 1e-4, /*manifold=*/false);
+      // Outline points closer than 1.25e-5 of the cap's size are joined, which moves a thin
+      // plate's volume by a few parts in 1e4.
+      ExpectSoundPieces({halves.top, halves.bottom}, volume, 2.0, 5e-4, /*manifold=*/false);
     }
   }
 }
