@@ -159,6 +159,18 @@ TEST_F(FractureToolTest, SliceCubeGivesTwoClosedHalves) {
   EXPECT_NEAR(summary["fragments"][1]["volume"].get<double>(), 0.25, 1e-6);
 }
 
+TEST_F(FractureToolTest, SliceNormalOfAnyLengthGivesTheSameClosedHalves) {
+  for (const char* length : {"1e-30", "1e-5", "1e20"}) {
+    SCOPED_TRACE(length);
+    const fs::path out = dir_ / (std::string("halves-") + length);
+    const json summary = RunOk({"slice", cube_, "--normal", "0", length, "0", "--origin", "0.5", "0.25",
+                                "0.5", "--out", out.string()});
+    ASSERT_EQ(summary["fragments"].size(), 2u);
+    ExpectClosedFragmentsAddingUp(summary, out, 1.0);
+    EXPECT_NEAR(summary["fragments"][0]["volume"].get<double>(), 0.75, 1e-6);
+  }
+}
+
 TEST_F(FractureToolTest, GlbOutputReadsBackWithTheSameTriangles) {
   const fs::path out = dir_ / "glb";
   const json summary = RunOk({"cut", cube_, "--count", "5", "--format", "glb", "--out", out.string()});
