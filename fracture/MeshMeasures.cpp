@@ -133,20 +133,39 @@ std::vector<int> SamePositions(std::span<const Vector3> positions) {
                                                static_cast<std::int64_t>(bits(k.z))));
     }
   };
+  // Open addressing over at least twice as many slots as positions.
   std::vector<int> first(positions.size());
-  std::unordered_map<Key, int, Hash> seen;
-  seen.reserve(positions.size());
+  std::size_t slotCount = 16;
+  while (slotCount < positions.size() * 2) slotCount *= 2;
+  std::vector<int> slots(slotCount, -1);
+  const std::size_t mask = slotCount - 1;
   for (size_t i = 0; i < positions.size(); ++i) {
     const Vector3& p = positions[i];
-    first[i] = seen.try_emplace(Key{p.x, p.y, p.z}, static_cast<int>(i)).first->second;
+    const Key key{p.x, p.y, p.z};
+    std::size_t slot = (Hash{}(key) ^ (Hash{}(key) >> 29)) & mask;
+    while (true) {
+      const int at = slots[slot];
+      if (at < 0) {
+        slots[slot] = static_cast<int>(i);
+        first[i] = static_cast<int>(i);
+        break;
+      }
+      const Vector3& q = positions[static_cast<size_t>(at)];
+      if (Key{q.x, q.y, q.z} == key) {
+        first[i] = at;
+        break;
+      }
+      slot = (slot + 1) & mask;
+    }
   }
   return first;
 }
 
 EdgeReport CountEdges(std::span<const int> indices, const std::vector<int>& merged) {
   EdgeReport report;
-  std::unordered_map<std::uint64_t, int> uses;
-  uses.reserve(indices.size());
+  // Edge keys, sorted, counted in runs: no hashing, and one pass of a radix-friendly sort.
+  std::vector<std::uint64_t> keys;
+  keys.reserve(indices.size());
   for (size_t t = 0; t + 2 < indices.size(); t += 3) {
     const int a = merged[static_cast<size_t>(indices[t])];
     const int b = merged[static_cast<size_t>(indices[t + 1])];
@@ -155,14 +174,18 @@ EdgeReport CountEdges(std::span<const int> indices, const std::vector<int>& merg
       ++report.degenerateTriangleCount;
       continue;
     }
-    ++uses[EdgeKey(a, b)];
-    ++uses[EdgeKey(b, c)];
-    ++uses[EdgeKey(c, a)];
+    keys.push_back(EdgeKey(a, b));
+    keys.push_back(EdgeKey(b, c));
+    keys.push_back(EdgeKey(c, a));
   }
-  report.edgeCount = static_cast<int>(uses.size());
-  for (const auto& [edge, count] : uses) {
-    if (count == 1) ++report.openEdgeCount;
-    if (count > 2) ++report.overSharedEdgeCount;
+  std::sort(keys.begin(), keys.end());
+  for (size_t i = 0; i < keys.size();) {
+    size_t j = i + 1;
+    while (j < keys.size() && keys[j] == keys[i]) ++j;
+    ++report.edgeCount;
+    if (j - i == 1) ++report.openEdgeCount;
+    if (j - i > 2) ++report.overSharedEdgeCount;
+    i = j;
   }
   return report;
 }
