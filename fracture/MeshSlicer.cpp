@@ -451,8 +451,8 @@ constexpr float kMinFrameSquared = 1e-6f;
 // depend on the cap's size or on its distance from the origin. The cap lies to the right of the
 // outline seen against `capNormal` (unit). When the outline cannot be forced in (it crosses
 // itself), the triangles whose centres lie inside it by the even-odd rule are kept.
-Cap TriangulateCap(const std::vector<MeshVertex>& points, const std::vector<EdgeConstraint>& constraints,
-                   const DVector3& capNormal) {
+Cap TriangulateOutline(const std::vector<MeshVertex>& points,
+                       const std::vector<EdgeConstraint>& constraints, const DVector3& capNormal) {
   const std::size_t n = points.size();
   Cap cap;
   cap.offsets.assign(n, Vector2(0.0f));
@@ -541,6 +541,119 @@ Cap TriangulateCap(const std::vector<MeshVertex>& points, const std::vector<Edge
       cap.offsets[At(order[j])] = Vector2(static_cast<float>(c.x * scale), static_cast<float>(c.y * scale));
     }
     break;
+  }
+  return cap;
+}
+
+// Spikes of an outline: a -> b -> c where c turns straight back along a -> b (b is a point that
+// rounding moved past its neighbour, at float positions far from the origin). The triangulator
+// cannot force both edges in (they overlap), so each spike is closed on its own by the sliver
+// a b c and the outline goes a -> c; repeated until no spike is left (each point goes once).
+struct Spikes {
+  std::vector<int> triangles;           ///< the slivers, three point indices each
+  std::vector<EdgeConstraint> outline;  ///< the outline without them
+  std::vector<int> removed;             ///< per spike: its tip b, then a and c
+};
+
+Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<EdgeConstraint>& constraints) {
+  constexpr double kStraight = 1e-5;  // |sin| of the turn below which a turn back is a spike
+  const std::size_t n = local.size();
+  std::vector<int> from, to;
+  std::vector<char> alive;
+  std::vector<std::vector<int>> outOf(n), into(n);
+  const auto addEdge = [&](int a, int b) {
+    from.push_back(a), to.push_back(b), alive.push_back(1);
+    outOf[At(a)].push_back(static_cast<int>(from.size()) - 1);
+    into[At(b)].push_back(static_cast<int>(from.size()) - 1);
+  };
+  for (const EdgeConstraint& edge : constraints) {
+    if (edge.v1 >= 0 && edge.v2 >= 0 && edge.v1 != edge.v2) addEdge(edge.v1, edge.v2);
+  }
+  const auto single = [&](const std::vector<int>& edges) {
+    int found = -1;
+    for (const int e : edges) {
+      if (!alive[At(e)]) continue;
+      if (found >= 0) return -1;
+      found = e;
+    }
+    return found;
+  };
+  Spikes spikes;
+  std::vector<int> work(n);
+  for (std::size_t i = 0; i < n; ++i) work[i] = static_cast<int>(i);
+  while (!work.empty()) {
+    const int b = work.back();
+    work.pop_back();
+    const int in = single(into[At(b)]), out = single(outOf[At(b)]);
+    if (in < 0 || out < 0) continue;
+    const int a = from[At(in)], c = to[At(out)];
+    if (a == c) continue;
+    const glm::dvec2 u = local[At(b)] - local[At(a)], w = local[At(c)] - local[At(b)];
+    const double cross = u.x * w.y - u.y * w.x;
+    if (!(glm::dot(u, w) < 0.0) || !(std::fabs(cross) <= kStraight * glm::length(u) * glm::length(w))) continue;
+    spikes.triangles.insert(spikes.triangles.end(), {a, b, c});
+    spikes.removed.insert(spikes.removed.end(), {b, a, c});
+    alive[At(in)] = alive[At(out)] = 0;
+    addEdge(a, c);
+    work.push_back(a);
+    work.push_back(c);
+  }
+  for (std::size_t e = 0; e < from.size(); ++e) {
+    if (alive[e]) spikes.outline.emplace_back(from[e], to[e]);
+  }
+  return spikes;
+}
+
+// TriangulateOutline after the outline's spikes are cut off (see RemoveSpikes): the tips leave
+// the point set, their slivers join the cap, and their texture offsets follow the line they lie on.
+Cap TriangulateCap(const std::vector<MeshVertex>& points, const std::vector<EdgeConstraint>& constraints,
+                   const DVector3& capNormal) {
+  const std::size_t n = points.size();
+  if (n < 3) return TriangulateOutline(points, constraints, capNormal);
+  const DVector3 axis = std::fabs(capNormal.x) < 0.6 ? DVector3(1, 0, 0)
+                        : std::fabs(capNormal.y) < 0.6 ? DVector3(0, 1, 0)
+                                                        : DVector3(0, 0, 1);
+  const DVector3 e1 = glm::normalize(glm::cross(axis, capNormal));
+  const DVector3 e2 = glm::cross(capNormal, e1);
+  std::vector<glm::dvec2> local(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const DVector3 p = ToDouble(points[i].position);
+    local[i] = glm::dvec2(glm::dot(p, e1), glm::dot(p, e2));
+  }
+  const Spikes spikes = RemoveSpikes(local, constraints);
+  if (spikes.triangles.empty()) return TriangulateOutline(points, constraints, capNormal);
+
+  std::vector<char> isTip(n, 0);
+  for (std::size_t k = 0; k < spikes.removed.size(); k += 3) isTip[At(spikes.removed[k])] = 1;
+  std::vector<int> keptIndex(n, -1), original;
+  std::vector<MeshVertex> kept;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (isTip[i]) continue;
+    keptIndex[i] = static_cast<int>(kept.size());
+    original.push_back(static_cast<int>(i));
+    kept.push_back(points[i]);
+  }
+  std::vector<EdgeConstraint> outline;
+  for (const EdgeConstraint& edge : spikes.outline) {
+    outline.emplace_back(keptIndex[At(edge.v1)], keptIndex[At(edge.v2)]);
+  }
+  const Cap inner = TriangulateOutline(kept, outline, capNormal);
+  Cap cap;
+  cap.evenOdd = inner.evenOdd;
+  cap.triangles.reserve(inner.triangles.size() + spikes.triangles.size());
+  for (const int index : inner.triangles) cap.triangles.push_back(original[At(index)]);
+  cap.triangles.insert(cap.triangles.end(), spikes.triangles.begin(), spikes.triangles.end());
+  cap.offsets.assign(n, Vector2(0.0f));
+  for (std::size_t j = 0; j < kept.size(); ++j) cap.offsets[At(original[j])] = inner.offsets[j];
+  // Tips in the reverse order of their removal: a and c of a tip are kept points or tips removed
+  // later, whose offsets are known by then. The frame is a similarity, so offsets along a line
+  // follow the line.
+  for (std::size_t k = spikes.removed.size(); k >= 3; k -= 3) {
+    const int b = spikes.removed[k - 3], a = spikes.removed[k - 2], c = spikes.removed[k - 1];
+    const glm::dvec2 ac = local[At(c)] - local[At(a)];
+    const double length = glm::dot(ac, ac);
+    const double t = length > 0.0 ? glm::dot(local[At(b)] - local[At(a)], ac) / length : 0.0;
+    cap.offsets[At(b)] = cap.offsets[At(a)] + static_cast<float>(t) * (cap.offsets[At(c)] - cap.offsets[At(a)]);
   }
   return cap;
 }

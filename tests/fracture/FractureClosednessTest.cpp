@@ -146,8 +146,10 @@ TEST(FractureClosednessTest, FewFragmentsFarFromTheOriginAreClosed) {
   ExpectSoundFractures(kFarFromTheOrigin, {7});
 }
 
-// Known to fail: at 64 pieces far from the origin, rounding the cut points to floats makes a few
-// distinct points coincide, and a few pieces of the lot come out with open or over-shared edges.
+// Known to fail in two of its 36 runs (the box with a cavity at 1e4, seed 77; the torus of 1 mm at
+// 0.5, seed 1): far from the origin, float rounding bends a cap outline into near-hairpins that
+// the constrained triangulation cannot force in, and the even-odd fill leaves two pieces with
+// three open edges each.
 TEST(FractureClosednessTest, DISABLED_ManyFragmentsFarFromTheOriginAreClosed) {
   ExpectSoundFractures(kFarFromTheOrigin, {64});
 }
@@ -178,6 +180,22 @@ TEST(FractureClosednessTest, CrossingsTooCloseToTellApartAreJoined) {
   const std::vector<FragmentData> pieces = FractureMesh(FragmentData(sphere), options, &report);
   EXPECT_EQ(report.evenOddCaps, 0);
   ExpectSoundPieces(pieces, MeshMeasures::SignedVolume(sphere), 200.0, 1e-4);
+  platform::Random::ResetStatics();
+}
+
+// Far from the origin, float rounding moves crossing points along a straight wall past one
+// another, so the outline runs back over itself (a spike of no width): the L prism at 1e4 cut into
+// 64 meets one. Spikes are closed by slivers of their own and the rest of the cap by the
+// constrained triangulation, not by the even-odd fill.
+TEST(FractureClosednessTest, OutlineSpikesFromRoundingAreClosedBySlivers) {
+  const platform::Mesh prism = Placed(testing::LPrism(), 1.0f, Vector3(1e4f, -2e3f, 5e3f));
+  FractureOptions options;
+  options.fragmentCount = 64;
+  platform::Random::InitState(1);
+  FractureReport report;
+  const std::vector<FragmentData> pieces = FractureMesh(FragmentData(prism), options, &report);
+  EXPECT_EQ(report.evenOddCaps, 0);
+  ExpectSoundPieces(pieces, MeshMeasures::SignedVolume(prism), 2.0, 1e-2);
   platform::Random::ResetStatics();
 }
 
