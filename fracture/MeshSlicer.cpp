@@ -60,15 +60,25 @@ CutPlane MakePlane(const FragmentData& data, const Vector3& normal, const Vector
   plane.normal = n / length;
   plane.origin = ToDouble(origin);
   plane.cuts = true;
-  DVector3 lo(INFINITY), hi(-INFINITY);
-  const auto extend = [&](const MeshVertex& v) {
-    if (!IsFinite(v.position)) return;
-    lo = glm::min(lo, ToDouble(v.position));
-    hi = glm::max(hi, ToDouble(v.position));
+  // The piece's box; comparisons that NaN fails leave it out, and an infinite coordinate makes
+  // the box infinite, which only makes the tolerance useless, never wrong for finite points.
+  Vector3 flo(INFINITY), fhi(-INFINITY);
+  const auto extend = [&](const std::vector<MeshVertex>& vertices) {
+    for (const MeshVertex& v : vertices) {
+      for (int axis = 0; axis < 3; ++axis) {
+        const float c = v.position[axis];
+        flo[axis] = c < flo[axis] ? c : flo[axis];
+        fhi[axis] = c > fhi[axis] ? c : fhi[axis];
+      }
+    }
   };
-  for (const MeshVertex& v : data.Vertices) extend(v);
-  for (const MeshVertex& v : data.CutVertices) extend(v);
-  if (!(hi.x >= lo.x)) return plane;
+  extend(data.Vertices);
+  extend(data.CutVertices);
+  const DVector3 lo = ToDouble(flo), hi = ToDouble(fhi);
+  if (!(hi.x >= lo.x) || !std::isfinite(hi.x - lo.x) || !std::isfinite(hi.y - lo.y) ||
+      !std::isfinite(hi.z - lo.z)) {
+    return plane;
+  }
   const DVector3 extent = hi - lo;
   const double size = std::max({extent.x, extent.y, extent.z});
   const double magnitude = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(lo.z),
@@ -560,32 +570,29 @@ Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<Edge
   const std::size_t n = local.size();
   std::vector<int> from, to;
   std::vector<char> alive;
-  std::vector<std::vector<int>> outOf(n), into(n);
+  from.reserve(constraints.size() * 2), to.reserve(constraints.size() * 2);
+  // Per point: how many edges leave and enter it, and the last one added of each (the only one
+  // when the count is 1, which is all a spike's tip may have). Replacing a -> b by a -> c keeps
+  // a's and c's counts.
+  std::vector<int> outCount(n, 0), inCount(n, 0), outEdge(n, -1), inEdge(n, -1);
   const auto addEdge = [&](int a, int b) {
+    const int e = static_cast<int>(from.size());
     from.push_back(a), to.push_back(b), alive.push_back(1);
-    outOf[At(a)].push_back(static_cast<int>(from.size()) - 1);
-    into[At(b)].push_back(static_cast<int>(from.size()) - 1);
+    outEdge[At(a)] = e, inEdge[At(b)] = e;
   };
   for (const EdgeConstraint& edge : constraints) {
-    if (edge.v1 >= 0 && edge.v2 >= 0 && edge.v1 != edge.v2) addEdge(edge.v1, edge.v2);
+    if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 == edge.v2) continue;
+    addEdge(edge.v1, edge.v2);
+    ++outCount[At(edge.v1)], ++inCount[At(edge.v2)];
   }
-  const auto single = [&](const std::vector<int>& edges) {
-    int found = -1;
-    for (const int e : edges) {
-      if (!alive[At(e)]) continue;
-      if (found >= 0) return -1;
-      found = e;
-    }
-    return found;
-  };
   Spikes spikes;
   std::vector<int> work(n);
   for (std::size_t i = 0; i < n; ++i) work[i] = static_cast<int>(i);
   while (!work.empty()) {
     const int b = work.back();
     work.pop_back();
-    const int in = single(into[At(b)]), out = single(outOf[At(b)]);
-    if (in < 0 || out < 0) continue;
+    if (inCount[At(b)] != 1 || outCount[At(b)] != 1) continue;
+    const int in = inEdge[At(b)], out = outEdge[At(b)];
     const int a = from[At(in)], c = to[At(out)];
     if (a == c) continue;
     const glm::dvec2 u = local[At(b)] - local[At(a)], w = local[At(c)] - local[At(b)];
@@ -594,6 +601,7 @@ Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<Edge
     spikes.triangles.insert(spikes.triangles.end(), {a, b, c});
     spikes.removed.insert(spikes.removed.end(), {b, a, c});
     alive[At(in)] = alive[At(out)] = 0;
+    inCount[At(b)] = outCount[At(b)] = 0;
     addEdge(a, c);
     work.push_back(a);
     work.push_back(c);
@@ -704,13 +712,14 @@ bool FillOwnCap(FragmentData& half, const DVector3& capNormal, const Vector2& te
   return !cap.evenOdd;
 }
 
-std::vector<std::pair<int, int>> Reversed(std::vector<std::pair<int, int>> edges) {
-  for (auto& [from, to] : edges) std::swap(from, to);
-  std::sort(edges.begin(), edges.end(), [](const auto& x, const auto& y) {
-    return std::minmax(x.first, x.second) < std::minmax(y.first, y.second) ||
-           (std::minmax(x.first, x.second) == std::minmax(y.first, y.second) && x < y);
-  });
-  return edges;
+// Is `bottom` the mirror of `top` (each edge reversed)? Both are in the order of their ends'
+// smaller and larger point, which reversing an edge keeps.
+bool AreMirrored(const std::vector<std::pair<int, int>>& top, const std::vector<std::pair<int, int>>& bottom) {
+  if (top.size() != bottom.size()) return false;
+  for (std::size_t i = 0; i < top.size(); ++i) {
+    if (top[i].first != bottom[i].second || top[i].second != bottom[i].first) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -745,8 +754,7 @@ void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
   const DVector3 topNormal = -plane.normal;  // out of the top half
   std::vector<int> cutIndexOfPoint;
   bool filled = true;
-  const std::vector<std::pair<int, int>> mirrored = Reversed(bottomOpen);
-  if (mirrored == topOpen) {
+  if (AreMirrored(topOpen, bottomOpen)) {
     const std::vector<int> pointOfCut = SetOutline(topSlice, topOpen, points, cutIndexOfPoint);
     bottomSlice.CutVertices = topSlice.CutVertices;
     filled = FillCutFaces(topSlice, bottomSlice, ToFloat(topNormal), textureScale, textureOffset);
