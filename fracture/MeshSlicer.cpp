@@ -189,29 +189,30 @@ class OutlinePoints {
 // plane) and its surface edges that run on the plane.
 struct HalfBuilder {
   FragmentData& data;
-  std::vector<int> vertexPoint;
+  /// The vertices on the plane (moved onto it, or crossings), with their outline points.
+  std::vector<std::pair<int, int>> planeVertices;
   std::vector<std::pair<int, int>> planeEdges;
 
-  void AddVertex(const MeshVertex& vertex, int point) {
+  void AddPlaneVertex(const MeshVertex& vertex, int point) {
+    planeVertices.emplace_back(static_cast<int>(data.Vertices.size()), point);
     data.Vertices.push_back(vertex);
-    vertexPoint.push_back(point);
   }
-  void AddMapped(const MeshVertex& vertex, int sourceIndex, int point) {
+  void AddMappedPlaneVertex(const MeshVertex& vertex, int sourceIndex, int point) {
+    planeVertices.emplace_back(static_cast<int>(data.Vertices.size()), point);
     data.AddMappedVertex(vertex, sourceIndex);
-    vertexPoint.push_back(point);
   }
   // A triangle with no corner on the plane: nothing to check.
   void AddOffPlaneTriangle(int a, int b, int c, SlicedMeshSubmesh subMesh) {
     data.AddTriangle(a, b, c, subMesh);
   }
-  void AddTriangle(int a, int b, int c, SlicedMeshSubmesh subMesh) {
-    const Vector3& pa = data.Vertices[At(a)].position;
-    const Vector3& pb = data.Vertices[At(b)].position;
-    const Vector3& pc = data.Vertices[At(c)].position;
-    if (pa == pb || pb == pc || pc == pa) return;  // no area, no edge to close
+  // A triangle with corners on the plane; pa, pb, pc are their outline points (-1 off the plane).
+  void AddTriangle(int a, int b, int c, int pa, int pb, int pc, SlicedMeshSubmesh subMesh) {
+    const Vector3& xa = data.Vertices[At(a)].position;
+    const Vector3& xb = data.Vertices[At(b)].position;
+    const Vector3& xc = data.Vertices[At(c)].position;
+    if (xa == xb || xb == xc || xc == xa) return;  // no area, no edge to close
     data.AddTriangle(a, b, c, subMesh);
-    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
-      const int p = vertexPoint[At(from)], q = vertexPoint[At(to)];
+    for (const auto& [p, q] : {std::pair{pa, pb}, std::pair{pb, pc}, std::pair{pc, pa}}) {
       if (p >= 0 && q >= 0 && p != q) planeEdges.emplace_back(p, q);
     }
   }
@@ -220,11 +221,10 @@ struct HalfBuilder {
   // that this leaves without area (both halves see the same moves, so they still meet).
   void ApplyJoins(const std::vector<int>& joined, const OutlinePoints& points) {
     bool moved = false;
-    for (std::size_t k = 0; k < vertexPoint.size(); ++k) {
-      const int point = vertexPoint[k];
-      if (point < 0 || joined[At(point)] == point) continue;
-      vertexPoint[k] = joined[At(point)];
-      data.Vertices[k].position = points.Position(vertexPoint[k]);
+    for (auto& [vertex, point] : planeVertices) {
+      if (joined[At(point)] == point) continue;
+      point = joined[At(point)];
+      data.Vertices[At(vertex)].position = points.Position(point);
       moved = true;
     }
     if (!moved) return;
@@ -280,6 +280,7 @@ struct HalfBuilder {
 struct Crossing {
   int top = -1;
   int bottom = -1;
+  int point = -1;  ///< its outline point
   int end = -1;   ///< the source index of the edge's bottom end
   int next = -1;  ///< the next crossing of an edge from the same top end
 };
@@ -291,7 +292,7 @@ class Splitter {
       : source_(source), plane_(plane), top_(top), bottom_(bottom), points_(points) {
     const int count = source.vertexCount();
     side_.resize(At(count));
-    distance_.resize(At(count));
+    sourcePoint_.assign(At(count), -1);
     firstCrossing_.assign(At(count), -1);
     crossings_.reserve(static_cast<std::size_t>(std::sqrt(static_cast<double>(count))) * 8 + 16);
     for (int i = 0; i < count; ++i) Classify(i);
@@ -308,29 +309,26 @@ class Splitter {
   // Side +1 (top), -1 (bottom) or 0 (on the plane; the vertex is moved onto it and goes to both
   // halves). A vertex that is not finite goes to the bottom, as a failed side test puts it.
   void Classify(int i) {
-    MeshVertex vertex = CombinedVertex(source_, i);
+    const MeshVertex& vertex = CombinedVertex(source_, i);
     if (!plane_.cuts) {
       side_[At(i)] = 1;
-      top_.AddMapped(vertex, i, -1);
+      top_.data.AddMappedVertex(vertex, i);
       return;
     }
     const double d = plane_.Distance(vertex.position);
-    distance_[At(i)] = d;
-    if (!std::isfinite(d)) {
-      side_[At(i)] = -1;
+    const int side = !std::isfinite(d) ? -1 : d > plane_.tolerance ? 1 : d < -plane_.tolerance ? -1 : 0;
+    side_[At(i)] = static_cast<signed char>(side);
+    if (side > 0) {
+      top_.data.AddMappedVertex(vertex, i);
+    } else if (side < 0) {
+      bottom_.data.AddMappedVertex(vertex, i);
     } else {
-      side_[At(i)] = d > plane_.tolerance ? 1 : d < -plane_.tolerance ? -1 : 0;
-    }
-    if (side_[At(i)] > 0) {
-      top_.AddMapped(vertex, i, -1);
-    } else if (side_[At(i)] < 0) {
-      bottom_.AddMapped(vertex, i, -1);
-    } else {
-      vertex.position = ToFloat(ToDouble(vertex.position) - plane_.normal * d);
-      distance_[At(i)] = 0.0;
-      const int point = points_.IdOf(vertex.position);
-      top_.AddMapped(vertex, i, point);
-      bottom_.AddMapped(vertex, i, point);
+      MeshVertex snapped = vertex;
+      snapped.position = ToFloat(ToDouble(vertex.position) - plane_.normal * d);
+      const int point = points_.IdOf(snapped.position);
+      sourcePoint_[At(i)] = point;
+      top_.AddMappedPlaneVertex(snapped, i, point);
+      bottom_.AddMappedPlaneVertex(snapped, i, point);
     }
   }
 
@@ -343,12 +341,12 @@ class Splitter {
     for (int k = firstCrossing_[At(a)]; k >= 0; k = crossings_[At(k)].next) {
       if (crossings_[At(k)].end == b) return crossings_[At(k)];
     }
-    crossings_.push_back(Crossing{-1, -1, b, firstCrossing_[At(a)]});
+    crossings_.push_back(Crossing{-1, -1, -1, b, firstCrossing_[At(a)]});
     firstCrossing_[At(a)] = static_cast<int>(crossings_.size()) - 1;
     Crossing made = crossings_.back();
     const MeshVertex& va = CombinedVertex(source_, a);
     const MeshVertex& vb = CombinedVertex(source_, b);
-    const double da = distance_[At(a)], db = distance_[At(b)];
+    const double da = plane_.Distance(va.position), db = plane_.Distance(vb.position);
     const double t = da / (da - db);  // da > 0 > db, so 0 < t < 1
     const DVector3 pa = ToDouble(va.position);
     const Vector3 position = ToFloat(pa + (ToDouble(vb.position) - pa) * t);
@@ -356,10 +354,11 @@ class Splitter {
     const MeshVertex vertex(position, NormalizeOrZero(va.normal + (vb.normal - va.normal) * s),
                             va.uv + (vb.uv - va.uv) * s);
     const int point = points_.IdOf(position);
+    made.point = point;
     made.top = static_cast<int>(top_.data.Vertices.size());
-    top_.AddVertex(vertex, point);
+    top_.AddPlaneVertex(vertex, point);
     made.bottom = static_cast<int>(bottom_.data.Vertices.size());
-    bottom_.AddVertex(vertex, point);
+    bottom_.AddPlaneVertex(vertex, point);
     crossings_.back() = made;
     return made;
   }
@@ -402,7 +401,8 @@ class Splitter {
 
   void Whole(HalfBuilder& half, int a, int b, int c, SlicedMeshSubmesh subMesh) {
     const std::vector<int>& map = half.data.IndexMap;
-    half.AddTriangle(map[At(a)], map[At(b)], map[At(c)], subMesh);
+    half.AddTriangle(map[At(a)], map[At(b)], map[At(c)], sourcePoint_[At(a)], sourcePoint_[At(b)],
+                     sourcePoint_[At(c)], subMesh);
   }
 
   // z on the plane, u and w on opposite sides: one triangle on each side of the crossing x.
@@ -412,8 +412,9 @@ class Splitter {
     HalfBuilder& wHalf = HalfOf(side_[At(w)]);
     const int xu = &uHalf == &top_ ? x.top : x.bottom;
     const int xw = &wHalf == &top_ ? x.top : x.bottom;
-    uHalf.AddTriangle(uHalf.data.IndexMap[At(z)], uHalf.data.IndexMap[At(u)], xu, subMesh);
-    wHalf.AddTriangle(wHalf.data.IndexMap[At(z)], xw, wHalf.data.IndexMap[At(w)], subMesh);
+    const int pz = sourcePoint_[At(z)];
+    uHalf.AddTriangle(uHalf.data.IndexMap[At(z)], uHalf.data.IndexMap[At(u)], xu, pz, -1, x.point, subMesh);
+    wHalf.AddTriangle(wHalf.data.IndexMap[At(z)], xw, wHalf.data.IndexMap[At(w)], pz, x.point, -1, subMesh);
   }
 
   // a alone on its side, b and c on the other: the triangle a x1 x2 on a's side and the quad
@@ -426,10 +427,10 @@ class Splitter {
     HalfBuilder& pair = aTop ? bottom_ : top_;
     const int x1Lone = aTop ? ab.top : ab.bottom, x2Lone = aTop ? ac.top : ac.bottom;
     const int x1Pair = aTop ? ab.bottom : ab.top, x2Pair = aTop ? ac.bottom : ac.top;
-    lone.AddTriangle(lone.data.IndexMap[At(a)], x1Lone, x2Lone, subMesh);
+    lone.AddTriangle(lone.data.IndexMap[At(a)], x1Lone, x2Lone, -1, ab.point, ac.point, subMesh);
     const int pb = pair.data.IndexMap[At(b)], pc = pair.data.IndexMap[At(c)];
-    pair.AddTriangle(x1Pair, pb, pc, subMesh);
-    pair.AddTriangle(x1Pair, pc, x2Pair, subMesh);
+    pair.AddTriangle(x1Pair, pb, pc, ab.point, -1, -1, subMesh);
+    pair.AddTriangle(x1Pair, pc, x2Pair, ab.point, -1, ac.point, subMesh);
   }
 
   const FragmentData& source_;
@@ -438,7 +439,7 @@ class Splitter {
   HalfBuilder& bottom_;
   OutlinePoints& points_;
   std::vector<signed char> side_;
-  std::vector<double> distance_;
+  std::vector<int> sourcePoint_;  ///< per source vertex on the plane: its outline point, else -1
   std::vector<int> firstCrossing_;
   std::vector<Crossing> crossings_;
 };
@@ -737,8 +738,6 @@ void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
   const CutPlane plane = MakePlane(meshData, sliceNormal, sliceOrigin);
   HalfBuilder top{topSlice, {}, {}};
   HalfBuilder bottom{bottomSlice, {}, {}};
-  top.vertexPoint.reserve(At(meshData.vertexCount()));
-  bottom.vertexPoint.reserve(At(meshData.vertexCount()));
   OutlinePoints points;
   Splitter splitter(meshData, plane, top, bottom, points);
   splitter.SplitAll(SlicedMeshSubmesh::Default);
