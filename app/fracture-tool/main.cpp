@@ -12,6 +12,7 @@
 #include "app/fracture-tool/MeshImport.h"
 #include "app/fracture-tool/StagedFolder.h"
 #include "app/fracture-tool/ToolOptions.h"
+#include "platform/core/Log.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
     std::cerr << "townbuster-fracture: usage error: --out: " << error.what() << "\n";
     return kExitBadInput;
   }
+  // The library logs a line per cut that needed an even-odd cap; the summary's warnings say it
+  // once for the run.
+  platform::Log::SetEcho(false);
   try {
     const nlohmann::json summary = RunFractureJob(options);
     for (const auto& warning : summary["warnings"]) {

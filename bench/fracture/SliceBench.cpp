@@ -63,19 +63,21 @@ const fracture::FragmentData& SharedSphere1M() {
   return sphere;
 }
 
-// 1,000 axis-aligned cubes of side 0.2 at random places in the unit cube, each a closed shell of
-// 12 triangles, overlapping one another: 12,000 triangles whose cut outlines cross everywhere.
+// 1,000 axis-aligned cubes of sides from 0.1 to 0.5 with corners at random places in the unit
+// cube, each a closed shell of 12 triangles, overlapping one another: 12,000 triangles whose cut
+// outlines cross everywhere (the kind of mesh on which some seeds ran for minutes).
 const fracture::FragmentData& SharedOverlappingCubes() {
   static const fracture::FragmentData cubes = [] {
     fracture::FragmentData data(8000, 36000);
     platform::Random::InitState(5);
     for (int c = 0; c < 1000; ++c) {
-      const Vector3 lo(platform::Random::Range(0.0f, 0.8f), platform::Random::Range(0.0f, 0.8f),
-                       platform::Random::Range(0.0f, 0.8f));
+      const float side = platform::Random::Range(0.1f, 0.5f);
+      const Vector3 lo(platform::Random::Range(0.0f, 1.0f), platform::Random::Range(0.0f, 1.0f),
+                       platform::Random::Range(0.0f, 1.0f));
       const int base = static_cast<int>(data.Vertices.size());
       for (int i = 0; i < 8; ++i) {
-        const Vector3 p = lo + 0.2f * Vector3(i & 1 ? 1.0f : 0.0f, i & 2 ? 1.0f : 0.0f, i & 4 ? 1.0f : 0.0f);
-        data.Vertices.emplace_back(p, glm::normalize(p - lo - Vector3(0.1f)), Vector2(0.0f));
+        const Vector3 p = lo + side * Vector3(i & 1 ? 1.0f : 0.0f, i & 2 ? 1.0f : 0.0f, i & 4 ? 1.0f : 0.0f);
+        data.Vertices.emplace_back(p, glm::normalize(p - lo - Vector3(0.5f * side)), Vector2(0.0f));
       }
       // Outward quads (corner bit 1 = x, 2 = y, 4 = z).
       const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
