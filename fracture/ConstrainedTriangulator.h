@@ -58,6 +58,9 @@ class ConstrainedTriangulator : public Triangulator {
   /// After Triangulate: every triangle of the table that does not touch the super triangle,
   /// whether the fill kept it or not (three point indices each, clockwise, in row order).
   std::vector<int> TrianglesInsideSuperTriangle() const;
+  /// After Triangulate: whether forcing the constraints in ran out of its work budget (outlines
+  /// that cross themselves trade edges back and forth until it does).
+  bool WorkBudgetSpent() const { return budgetExhausted_; }
   /// Points that the insertion placed in the triangulation (the rest were left out).
   int InsertedPointCount() const { return (UsedRowCount() - 1) / 2; }
   /// Whether a walk that cannot reach a constraint's end logs the warning (once per
@@ -120,7 +123,7 @@ class ConstrainedTriangulator : public Triangulator {
   void CheckConstraintsPresent();
   /// Takes `units` from the work budget; false once it is spent.
   bool SpendWork(long long units);
-  static constexpr long long kWorkPerItem = 64;
+  static constexpr long long kWorkPerItem = 16;
   /// Starts a new round of visit marks (clearing every flag at once).
   void ClearVisited();
   bool IsVisited(int row) const { return visited[row] == visitMark_; }

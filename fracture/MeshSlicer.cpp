@@ -524,7 +524,10 @@ Cap TriangulateOutline(const std::vector<MeshVertex>& points,
     triangulator.logWarnings = false;
     std::vector<int> triangles = triangulator.Triangulate();
     const bool allInserted = triangulator.InsertedPointCount() == static_cast<int>(n);
-    if ((!allInserted || !triangulator.ConstraintsPresent()) && attempt + 1 < kCapAttempts) continue;
+    // An outline that spent the whole budget crosses itself; another order would only spend it
+    // again.
+    const bool retry = !allInserted || (!triangulator.ConstraintsPresent() && !triangulator.WorkBudgetSpent());
+    if (retry && attempt + 1 < kCapAttempts) continue;
     if (!triangulator.ConstraintsPresent()) {
       // Even-odd: a triangle is kept when its centre lies inside an odd number of loops.
       std::vector<Vector2> segments;
