@@ -2,6 +2,7 @@
 
 #include "content/GameSceneVisuals.h"
 #include "content/Scenes.h"
+#include "content/Screens.h"
 #include "flow/AttributionInit.h"
 #include "flow/GameManager.h"
 #include "flow/TranslationList.h"
@@ -86,9 +87,9 @@ void BuildHud(GameObject* canvas, GameManager& manager) {
   start->AddComponent<Button>()->Bind(&manager, "StartGame");
   manager.CallToActionText = Label(start, "CallToActionText", "");
 
-  GameObject* shop = Panel(hud, "ShopPanel", kPanel, true);
-  manager.ShopTitleText = Label(shop, "ShopTitleText", "");
-  manager.RemoveOnGameStart = {start, shop};
+  GameObject* shop = BuildShopButton(hud);
+  GameObject* upgrades = BuildUpgradePanel(hud, manager);
+  manager.RemoveOnGameStart = {start, shop, upgrades};
 
   MakeButton(hud, "RestartButton", "", kWhite, &manager, "RestartScene");
 
@@ -128,6 +129,7 @@ void BuildGameScene() {
   manager.WinPanel = ResultPanel(canvas, "WinPanel", TranslationList::MissionComplete);
   manager.LosePanel = ResultPanel(canvas, "LosePanel", TranslationList::MissionFailed);
   AddGameSceneVisuals();
+  BuildScreens(canvas, manager);
 }
 
 }  // namespace game::content

@@ -99,8 +99,8 @@ TEST_F(ScreenshotRunTest, ShotShowsSkyGroundAndTheHudText) {
 
   // Between the corner icons and the level label, the top of the view is sky.
   EXPECT_GT(picture.Share(100, 0, 440, 20, SkyLike), 0.9f);
-  // Below the shop panel, left of the launcher, the view is the ground.
-  EXPECT_GT(picture.Share(20, 870, 300, 950, GroundLike), 0.9f);
+  // Left of the shop button, under the launcher's side, the view is the ground.
+  EXPECT_GT(picture.Share(20, 870, 130, 950, GroundLike), 0.9f);
   // "LEVEL1" in white, in the level label's rect (700 x 110 reference units hanging 190 below
   // the top, centred: at 540 x 960 it spans x 95..445, rows 95..150).
   const float text = picture.Share(95, 95, 445, 150, TextLike);
