@@ -83,8 +83,11 @@ Vector4 StarShade(Vector2 p) {
 bool InCrown(Vector2 p) {
   if (std::abs(p.x) > 0.8f || p.y < -0.6f) return false;
   if (p.y < -0.15f) return true;
-  const float spike = std::abs(std::fmod(p.x + 0.8f, 0.8f) - 0.4f);  // three spikes
-  return p.y < 0.65f - spike * 2.0f;
+  const float period = 1.6f / 3.0f;  // three spikes, a ball on each
+  const float spike = std::abs(std::fmod(p.x + 0.8f, period) - period * 0.5f);
+  const float tipX = std::floor((p.x + 0.8f) / period) * period - 0.8f + period * 0.5f;
+  if (glm::length(p - Vector2(tipX, 0.7f)) < 0.12f) return true;
+  return p.y < 0.65f - spike * 3.0f;
 }
 
 Vector4 CrownShade(Vector2 p) {

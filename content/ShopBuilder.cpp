@@ -96,7 +96,7 @@ void BuildShopPanel(GameObject* canvas, GameManager& manager) {
   const std::vector<int> prices = CashPrices();
   for (int skin = 1; skin <= kRocketSkinCount; ++skin) BuildCell(grid, skin, prices);
 
-  platform::Button* close = MakeButton(card, "CloseButton", kTopRight, {30.0f, 30.0f}, {110.0f, 110.0f}, kWhite, "", 0.0f);
+  platform::Button* close = MakeButton(card, "CloseButton", kTopRight, {-20.0f, -20.0f}, {110.0f, 110.0f}, kWhite, "", 0.0f);
   close->GetComponent<platform::Image>()->sprite = kCloseIcon;
   Ref<GameObject> shopRef = shop;
   close->onClick = [shopRef] {

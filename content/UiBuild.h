@@ -24,7 +24,7 @@ inline const Vector2 kBottomLeft{0.0f, 0.0f}, kBottom{0.5f, 0.0f}, kBottomRight{
 
 inline const Vector4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline const Vector4 kBackdrop{0.0f, 0.0f, 0.0f, 0.6f};
-inline const Vector4 kCard{0.12f, 0.14f, 0.2f, 0.96f};
+inline const Vector4 kCard{0.12f, 0.14f, 0.2f, 1.0f};
 inline const Vector4 kInset{0.2f, 0.23f, 0.31f, 1.0f};
 inline const Vector4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
 inline const Vector4 kGreen{0.2f, 0.72f, 0.3f, 1.0f};
