@@ -90,7 +90,7 @@ void BuildShopPanel(GameObject* canvas, GameManager& manager) {
   AddImage(shop, kBackdrop);
   shop->SetActive(false);
 
-  GameObject* card = Panel(shop, "Card", kTop, {0.0f, -10.0f}, {1020.0f, 1540.0f}, kCard);
+  GameObject* card = Panel(shop, "Card", kTop, {0.0f, -10.0f}, {1020.0f, 1460.0f}, kCard);
   manager.ShopTitleText = Label(card, "ShopTitleText", kTop, {0.0f, -30.0f}, {700.0f, 110.0f}, "", 84.0f);
   GameObject* grid = Node(card, "Grid", kTop, {0.0f, -160.0f}, {960.0f, 1260.0f});
   const std::vector<int> prices = CashPrices();

@@ -62,6 +62,10 @@ void FillStore() {
     Store::SetInt("SkinCurrent", 4);
   }
   if (g_screen == "settings") Store::SetInt("SoundsOff", 1);
+  if (g_screen == "hud") {  // a bought skin on the launcher
+    Store::SetInt("SkinNumber7Owned", 1);
+    Store::SetInt("SkinCurrent", 7);
+  }
 }
 
 bool Click(std::string_view path) {

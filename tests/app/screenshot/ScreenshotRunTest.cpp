@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -65,10 +66,10 @@ class ScreenshotRunTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   // Runs the game without any display or sound device; returns its exit code, output in `log`.
-  int RunHeadless(const std::string& shot, std::string& log) {
+  int RunHeadless(const std::string& shot, std::string& log, const std::string& extra = "") {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" TOWNBUSTER_BINARY
                                 "' --headless --frames 120 --screenshot '" + shot + "' --data-dir '" +
-                                (root_ / "data").string() + "' 2>&1";
+                                (root_ / "data").string() + "' " + extra + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return -1;
     char buffer[512];
@@ -116,6 +117,34 @@ TEST_F(ScreenshotRunTest, ShotShowsSkyGroundAndTheHudText) {
   EXPECT_GT(picture.Share(20, 30, 65, 75, RedLike), 0.02f) << "the rocket's red nose and fins";
   EXPECT_GT(picture.Share(375, 30, 420, 75, SkyLike), 0.1f) << "the coin is round";
   EXPECT_GT(picture.Share(375, 30, 420, 75, GoldLike), 0.4f) << "no coin";
+}
+
+// --size sets the picture's size, and the phone layout fits whole in portrait and landscape
+// windows: the level label at the top and the shop button at the bottom both show their text.
+TEST_F(ScreenshotRunTest, ShotsHonourTheSizeAndKeepTheTopAndBottomOfTheHud) {
+  const struct {
+    int width, height;
+  } sizes[] = {{540, 960}, {1280, 720}};
+  for (const auto& size : sizes) {
+    const std::string shot = (root_ / ("shot-" + std::to_string(size.width) + ".png")).string();
+    std::string log;
+    fs::remove_all(root_ / "data");
+    ASSERT_EQ(RunHeadless(shot, log, "--size " + std::to_string(size.width) + "x" +
+                                         std::to_string(size.height)), 0) << log;
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.Loaded()) << log;
+    ASSERT_EQ(picture.width(), size.width);
+    ASSERT_EQ(picture.height(), size.height);
+    // The whole 1080 x 1920 reference fits: pixels per canvas unit is the smaller ratio.
+    const float scale = std::min(size.width / 1080.0f, size.height / 1920.0f);
+    const int middle = size.width / 2;
+    const auto px = [scale](float units) { return static_cast<int>(units * scale); };
+    const float label = picture.Share(middle - px(300), px(195), middle + px(300), px(295), TextLike);
+    EXPECT_GT(label, 0.03f) << size.width << ": no level label at the top";
+    // The shop button: 520 x 150 units, 60 above the bottom edge; "SKINS" right of its icon.
+    const float skins = picture.Share(middle - px(60), size.height - px(200), middle + px(240), size.height - px(70), TextLike);
+    EXPECT_GT(skins, 0.03f) << size.width << ": no shop button at the bottom";
+  }
 }
 
 }  // namespace
