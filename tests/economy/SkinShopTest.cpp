@@ -169,6 +169,16 @@ TEST_F(SkinShopTest, AButtonWhoseNumberHasNoPriceStaysAsItIs) {
   EXPECT_EQ(Button(4).CashCost, 500);
 }
 
+TEST_F(SkinShopTest, ACopyKeepsThePricesAndTheReferencesInsideIt) {
+  Open();
+  AShopButton* copy = platform::Instantiate(Button(2));
+  EXPECT_EQ(copy->MyButtonNumber, 2);
+  EXPECT_EQ(copy->CashPrices, Button(2).CashPrices);
+  EXPECT_EQ(copy->PartNumberString, "SkinNumber");
+  EXPECT_NE(copy->CostText.Get(), Button(2).CostText.Get());
+  EXPECT_EQ(copy->CostText->gameObject()->transform()->parent(), copy->transform());
+}
+
 // The shipped shop in the game scene: a bought skin is still equipped after the scene reloads.
 class ShippedShopTest : public testing::GameFlowTest {};
 
