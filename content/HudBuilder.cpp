@@ -91,8 +91,15 @@ void BuildScreens(GameObject* canvas, GameManager& manager) {
   canvas->AddComponent<SettingsHotkey>()->SettingsPanel = settingsPanel;
 
   // Banners open as the result panels' parts do.
-  for (const char* banner : {"BonusMessage", "NewWorldUnlockedMessage", "OutOfAmmo"})
-    if (GameObject* object = FindUnder(hud, banner)) object->AddComponent<UiReveal>();
+  for (const char* banner : {"BonusMessage", "NewWorldUnlockedMessage", "OutOfAmmo"}) {
+    GameObject* object = FindUnder(hud, banner);
+    if (object == nullptr) continue;
+    object->AddComponent<UiReveal>();
+    if (auto* image = object->GetComponent<platform::Image>()) image->cornerRadius = 28.0f;
+  }
+  // Running out is bad news: red, where the stage banners are gold.
+  if (GameObject* outOfAmmo = FindUnder(hud, "OutOfAmmo"))
+    outOfAmmo->GetComponent<platform::Image>()->color = {0.85f, 0.2f, 0.18f, 1.0f};
   BuildLauncherSkins();
 }
 

@@ -38,6 +38,8 @@ void GameSettings::OnEnable() {
   SetText(VibrationTitle, TranslationList::Vibration);
 }
 
+void GameSettings::OnDisable() { SettngsOpen = false; }
+
 void GameSettings::OpenSettings() {
   SettngsOpen = true;
   platform::Time::timeScale = 0.0f;

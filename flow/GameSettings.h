@@ -37,6 +37,9 @@ class GameSettings : public platform::Behaviour {
   platform::Ref<platform::TextLabel> VibrationTitle;
 
   void OnEnable() override;
+  /// A panel that goes away without its close control (a scene load while it is open) is not
+  /// open any more: the flag drops and the game manager takes the time scale back.
+  void OnDisable() override;
   void Update() override;
 
   /// Called by the control that opens the panel.

@@ -126,6 +126,22 @@ TEST_F(GameSettingsTest, TheTogglesWriteTheStoreAndPulseOnlyWhileVibrationIsOn) 
   EXPECT_EQ(Pulses(), ++pulses) << "closing with vibration on";
 }
 
+// A reload while the panel is open must not leave the flag up: the next level's ad freeze
+// would never apply.
+TEST_F(GameSettingsTest, AReloadWithThePanelOpenLeavesItClosed) {
+  LoadLevel();
+  Step();
+  Open();
+  Step();
+  platform::SceneManager::LoadScene(content::kGameSceneIndex);
+  Step(2);
+  EXPECT_FALSE(GameSettings::SettngsOpen);
+  EXPECT_FALSE(Panel()->activeSelf());
+  GameManager::AdFreeze = true;
+  Step();
+  EXPECT_EQ(Time::timeScale, 0.0f);
+}
+
 TEST_F(GameSettingsTest, StoredValuesOtherThanZeroOrOneLeaveLabelsAndVolumeAlone) {
   LoadLevel();
   Step();
