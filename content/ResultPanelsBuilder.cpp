@@ -104,6 +104,12 @@ void BuildResultPanels(GameObject* canvas, GameManager& manager) {
   GameObject* win = manager.WinPanel.Get();
   GameObject* lose = manager.LosePanel.Get();
   if (hud == nullptr || win == nullptr || lose == nullptr) return;
+  // Opaque, so the banners under them do not show through.
+  for (GameObject* panel : {win, lose})
+    if (auto* image = panel->GetComponent<platform::Image>()) {
+      image->color = kCard;
+      image->cornerRadius = 28.0f;
+    }
   for (GameObject* backing : {manager.WinBackingFade.Get(), manager.LoseBackingFade.Get()})
     if (backing != nullptr) backing->AddComponent<UiReveal>()->slide = 0.0f;
 
@@ -136,7 +142,7 @@ void BuildResultPanels(GameObject* canvas, GameManager& manager) {
       label->color = kFailRed;
     }
   }
-  Icon(lose, "SpentRocket", kCentre, {0.0f, 150.0f}, {260.0f, 260.0f}, "RocketIcon")->color = {0.6f, 0.6f, 0.65f, 0.8f};
+  Icon(lose, "SpentRocket", kCentre, {0.0f, 150.0f}, {260.0f, 260.0f}, "RocketIcon")->color = {0.45f, 0.45f, 0.5f, 1.0f};
   GameObject* loseTally = Part(lose, "TallyRow", -110.0f, {760.0f, 100.0f});
   canvasManager.LoseCoins = CoinRow(loseTally, "EARNED");
 
