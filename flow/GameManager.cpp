@@ -246,15 +246,15 @@ platform::Sequence GameManager::MoveNextStageOrRetry() {
   ReloadActiveScene();
 }
 
-// Seven sub-stages per world and six worlds, then world 1 again; "Progress" never wraps. The
-// counters advance as the win panel shows, so closing the app there resumes at the next stage.
+// Seven sub-stages per world and six worlds, then world 1 again; "Progress" never wraps (it
+// stays at the 32-bit maximum). The counters advance as the win panel shows, so closing the app
+// there resumes at the next stage.
 void GameManager::AdvanceStage() {
-  Store::SetInt(keys::kProgress, Store::GetInt(keys::kProgress) + 1);
-  Store::SetInt(keys::kSubStage, Store::GetInt(keys::kSubStage) + 1);
-  if (Store::GetInt(keys::kSubStage) > keys::kSubStagesPerWorld) {
-    Store::SetInt(keys::kSubStage, 1);
-    Store::SetInt(keys::kWorld, Store::GetInt(keys::kWorld) + 1);
-    if (Store::GetInt(keys::kWorld) > keys::kWorldCount) Store::SetInt(keys::kWorld, 1);
+  Store::SetInt(keys::kProgress, keys::CountUp(Store::GetInt(keys::kProgress)));
+  const int subStage = Store::GetInt(keys::kSubStage);
+  Store::SetInt(keys::kSubStage, keys::NextInCycle(subStage, keys::kSubStagesPerWorld));
+  if (subStage >= keys::kSubStagesPerWorld) {
+    Store::SetInt(keys::kWorld, keys::NextInCycle(Store::GetInt(keys::kWorld), keys::kWorldCount));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "flow/ProgressKeys.h"
 
+#include <limits>
+
 #include "platform/store/Store.h"
 
 namespace game::ProgressKeys {
@@ -13,6 +15,12 @@ float FillDefault(std::string_view key, float defaultValue) {
   if (platform::Store::GetFloat(key) == 0.0f) platform::Store::SetFloat(key, defaultValue);
   return platform::Store::GetFloat(key);
 }
+
+std::int32_t CountUp(std::int32_t value) {
+  return value == std::numeric_limits<std::int32_t>::max() ? value : value + 1;
+}
+
+std::int32_t NextInCycle(std::int32_t value, std::int32_t count) { return value >= count ? 1 : value + 1; }
 
 std::string ProgressionString() {
   return "World" + std::to_string(platform::Store::GetInt(kWorld)) + "/Stage" +

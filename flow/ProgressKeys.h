@@ -32,6 +32,12 @@ std::int32_t FillDefault(std::string_view key, std::int32_t defaultValue);
 /// The float under `key`, after writing `defaultValue` when it read 0.0.
 float FillDefault(std::string_view key, float defaultValue);
 
+/// `value` + 1, held at the 32-bit maximum: the level counter only grows and never wraps.
+std::int32_t CountUp(std::int32_t value);
+/// The value after `value` in the cycle 1, 2, ..., `count`: `count` (or anything above it, from an
+/// edited store) wraps to 1.
+std::int32_t NextInCycle(std::int32_t value, std::int32_t count);
+
 /// "World" + world + "/Stage" + sub-stage from the persisted values as they stand, e.g.
 /// "World2/Stage5": the progression string of every analytics event of a level.
 std::string ProgressionString();

@@ -1,5 +1,6 @@
-// townbuster: the game. See platform/app/AppOptions.h for the command line; headless runs print
-// one line per level event to standard output.
+// townbuster: the game. See platform/app/AppOptions.h for the command line. Standard output gets
+// the event log: first "seed N" (the seed of the run; --seed N plays the same run again), then one
+// line per level event.
 
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "flow/LevelEvents.h"
 #include "flow/SdkSettings.h"
 #include "platform/app/App.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/SdkConfig.h"
 
@@ -20,6 +22,8 @@ void PrintLevelEvent(game::LevelEventKind kind, std::string_view detail) {
 
 std::string Prepare(const platform::AppOptions& /*options*/, const std::string& /*dataDir*/) {
   if (std::string error = game::SdkSettings::Load(platform::FindSdkConfigPath()); !error.empty()) return error;
+  std::printf("seed %lu\n", static_cast<unsigned long>(platform::Random::seed()));
+  std::fflush(stdout);
   game::content::RegisterScenes();
   game::LevelEvents::SetListener(&PrintLevelEvent);
   return {};

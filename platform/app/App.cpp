@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/app/MeshSourceLookup.h"
+#include "platform/app/QuitSignals.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -27,6 +28,12 @@
 
 namespace platform {
 namespace {
+
+// Between frames: a quit signal becomes the engine's quit request. False once the app is to quit.
+bool KeepPlaying() {
+  if (QuitSignals::Received()) Engine::RequestQuit();
+  return !Engine::IsQuitRequested();
+}
 
 void PrintError(std::string_view program, std::string_view message) {
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(program.size()), program.data(),
@@ -108,7 +115,7 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
   window.SetEventListener([&p](const SDL_Event& event) { p.mouse.HandleEvent(event); });
   bool paused = false;
   auto last = std::chrono::steady_clock::now();
-  for (std::int64_t frame = 0; !Engine::IsQuitRequested(); ++frame) {
+  for (std::int64_t frame = 0; KeepPlaying(); ++frame) {
     if (options.framesGiven && frame >= options.frames) break;
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(window.Handle(), &windowWidth, &windowHeight);
@@ -172,7 +179,7 @@ void Shutdown() {
 
 std::int64_t RunHeadlessFrames(std::int64_t frames) {
   std::int64_t played = 0;
-  while (played < frames && !Engine::IsQuitRequested()) {
+  while (played < frames && KeepPlaying()) {
     Engine::Frame(kHeadlessFrameSeconds);
     ++played;
   }
@@ -192,6 +199,9 @@ int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
     std::fputs(AppUsage(program).c_str(), stdout);
     return 0;
   }
+  // From here on SIGINT and SIGTERM end the run cleanly at the end of a frame (QuitSignals.h).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const QuitSignals quitSignals;
   const DataDirectoryResult dataDir = ResolveDataDirectory(options.dataDir);
   if (!dataDir.Ok()) {
     PrintError(program, dataDir.error);
@@ -199,7 +209,8 @@ int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
   }
   Store::Open(dataDir.path);  // on failure the store has logged why and plays on in memory
   Analytics::SetDataDirectory(dataDir.path);
-  if (options.seed) Random::InitState(*options.seed);
+  // A run without --seed draws its own and says which (Random::seed()), so it can be repeated.
+  Random::InitState(options.seed ? *options.seed : Random::EntropySeed());
   InstallMeshSourceLookup();
 
   if (setup.prepare) {

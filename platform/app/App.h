@@ -1,8 +1,12 @@
 #pragma once
 // The main loop of an executable built on the engine. RunApp parses the command line, opens the
-// data directory (the persisted store and the analytics log), seeds the shared random generator,
-// lets the game prepare (scenes, configuration), loads the scene of build index 0 and plays
-// frames; at quit it flushes the store and ends every object (OnDisable, OnDestroy).
+// data directory (the persisted store and the analytics log), seeds the shared random generator
+// (with --seed, or else with a seed drawn from the system), lets the game prepare (scenes,
+// configuration), loads the scene of build index 0 and plays frames; at quit it flushes the store
+// and ends every object (OnDisable, OnDestroy).
+//
+// Quit: the window's close, Engine::RequestQuit, SIGINT or SIGTERM (see QuitSignals.h), each at
+// the end of the current frame, and the end of --frames.
 //
 // Headless (--headless): no window and no renderer; each frame advances a fixed simulated 1/60 s,
 // so a run with the same options and seed plays the same every time.
@@ -23,8 +27,9 @@ inline constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 
 struct AppSetup {
   std::string programName = "townbuster";
-  /// Registers scenes, loads configuration and so on, after the data directory is open and
-  /// before the first scene loads. Returns an error text (empty on success) that stops the start.
+  /// Registers scenes, loads configuration and so on, after the data directory is open and the
+  /// random generator seeded (Random::seed() tells with what), before the first scene loads.
+  /// Returns an error text (empty on success) that stops the start.
   std::function<std::string(const AppOptions& options, const std::string& dataDir)> prepare;
 };
 
@@ -32,7 +37,7 @@ struct AppSetup {
 int RunApp(int argc, const char* const* argv, const AppSetup& setup);
 
 /// The headless loop alone: plays `frames` frames of kHeadlessFrameSeconds from the current
-/// engine state, stopping early on Engine::RequestQuit. Returns the frames played.
+/// engine state, stopping early on Engine::RequestQuit or a quit signal. Returns the frames played.
 std::int64_t RunHeadlessFrames(std::int64_t frames);
 
 }  // namespace platform

@@ -130,7 +130,7 @@ std::string AppUsage(std::string_view program) {
       "  --headless            run without a window and without rendering\n"
       "  --frames N            frames to play (headless: 1/60 s of simulated time each; default 600)\n"
       "  --data-dir DIR        folder of the saved progress and the analytics log\n"
-      "  --seed S              seed of the random generator (0 to 4294967295)\n"
+      "  --seed S              seed of the random generator (0 to 4294967295; default: a fresh one)\n"
       "  --size WxH            window size in pixels (default 540x960)\n"
       "  --fullscreen          open the window full screen\n"
       "  --screenshot FILE.png write the last frame as a PNG\n"

@@ -7,7 +7,8 @@
 //                         in headless mode (default 600)
 //   --data-dir DIR        folder of the persisted store and the analytics log
 //                         (default: $XDG_DATA_HOME/townbuster)
-//   --seed S              seed of the shared random generator, 0 to 4294967295
+//   --seed S              seed of the shared random generator, 0 to 4294967295 (default: one
+//                         drawn from the system, printed by the game so the run can be repeated)
 //   --size WxH            window size in pixels (windowed mode)
 //   --fullscreen          open the window full screen (windowed mode)
 //   --screenshot FILE.png write the last frame as a PNG

@@ -46,7 +46,9 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroying_ && !destroyed_ && gameObject_->isLive();
+  if (!enabled_ || destroying_ || destroyed_ || !gameObject_->isLive()) return false;
+  // Most frames have no destroy pending at all: the walk up the parents is skipped then.
+  return EngineAccess::destroysRequested == 0 || !IsDestroyRequested();
 }
 
 bool Component::IsDestroyRequested() const {

@@ -16,8 +16,8 @@
 //   Start            once, before the first FixedUpdate / Update of the component: in step 3 of
 //                    the first frame that begins after it became active and enabled, so a caller
 //                    that created it (even during Update) sets its fields first. Not called for a
-//                    component destroyed or disabled before then (it is called once it is
-//                    enabled again).
+//                    component destroyed, asked to be destroyed or disabled before then (it is
+//                    called once it is enabled again).
 //   FixedUpdate      every fixed step (0.02 s of scaled time; none while the time scale is 0).
 //   Update           every frame, after Start.
 //   LateUpdate       every frame after every Update and the timed sequences.
@@ -26,7 +26,14 @@
 //                    delayed calls are stopped right after it.
 //   OnDestroy        when the object or the component is destroyed, after OnDisable; only for a
 //                    component that had Awake. Objects and components stay valid (their Refs
-//                    test true) until every OnDestroy of that end-of-frame pass returned.
+//                    test true) until every OnDestroy of that end-of-frame pass (or scene unload)
+//                    returned.
+//
+// A pending destroy (Destroy asked for the component, its object or an ancestor) stops every
+// later callback of the component but OnDisable and OnDestroy: no Awake or OnEnable if it has
+// not had them yet, no Start, no per-frame, physics or pause callback, no sequence step and no
+// delayed call. An object that destroys itself in Awake therefore runs nothing else but its
+// OnDestroy, and the components added to it afterwards never wake.
 //   OnCollisionEnter / OnTriggerEnter / OnTriggerStay / OnTriggerExit
 //                    from the physics service after each physics step (step 2), on the
 //                    components of both objects; `Collision` and `Collider` are physics types.
@@ -93,7 +100,9 @@ class Component : public Object {
   /// Enabling calls OnEnable (and queues Start once) when the object is active; disabling calls
   /// OnDisable and stops the component's sequences and delayed calls.
   void SetEnabled(bool enabled);
-  /// Enabled, on an object that is active in the hierarchy of a live scene, not destroyed.
+  /// Enabled, on an object that is active in the hierarchy of a live scene, neither destroyed
+  /// nor waiting for the end-of-frame destruction it was asked for: only such a component gets
+  /// callbacks (besides its OnDisable and OnDestroy).
   bool isActiveAndEnabled() const;
   /// Destroy was requested for the component or its object (it still exists until frame end).
   bool IsDestroyRequested() const;

@@ -66,7 +66,8 @@ void RunFixedSteps() {
     ++steps;
     Time::inFixedTimeStep = true;
     Time::deltaTime = static_cast<float>(step);
-    Time::fixedTime = static_cast<float>(Time::fixedTime + step);
+    Time::fixedTimeAsDouble += step;
+    Time::fixedTime = static_cast<float>(Time::fixedTimeAsDouble);
     Time::time = Time::fixedTime;
     ForEachRunning([](Component& c) { c.FixedUpdate(); });
     ForEachService([step](EngineService& s) { s.FixedStep(static_cast<float>(step)); });
@@ -106,34 +107,6 @@ void EngineAccess::RunStartPass() {
     component->Start();
   }
   state.startQueue.clear();
-}
-
-void EngineAccess::ProcessDestroys() {
-  EngineState& state = State();
-  auto& delayed = state.delayedDestroys;
-  for (std::size_t i = 0; i < delayed.size(); ++i) {
-    if (Time::timeAsDouble < delayed[i].due) continue;
-    if (GameObject* object = delayed[i].object.Get()) RequestDestroy(*object);
-    delayed[i].object = nullptr;
-  }
-  delayed.erase(std::remove_if(delayed.begin(), delayed.end(),
-                               [](const DelayedDestroy& d) { return d.object.id().IsNone(); }),
-                delayed.end());
-  // By index and until both lists are drained: an OnDestroy may ask for more destruction,
-  // which happens in this same pass.
-  std::size_t nextComponent = 0;
-  std::size_t nextObject = 0;
-  while (nextComponent < state.destroyComponents.size() ||
-         nextObject < state.destroyObjects.size()) {
-    for (; nextComponent < state.destroyComponents.size(); ++nextComponent) {
-      if (Component* c = state.destroyComponents[nextComponent].Get()) DestroyNow(*c);
-    }
-    for (; nextObject < state.destroyObjects.size(); ++nextObject) {
-      if (GameObject* o = state.destroyObjects[nextObject].Get()) DestroyNow(*o);
-    }
-  }
-  state.destroyComponents.clear();
-  state.destroyObjects.clear();
 }
 
 void EngineAccess::DestroyEverything() {

@@ -75,6 +75,10 @@ struct EngineState {
 EngineState& State();
 
 struct EngineAccess {
+  /// Destroy requests since the last end-of-frame pass finished; never 0 while one is pending
+  /// (a stale count after Engine::Reset only costs a parent walk until the next pass).
+  static inline std::size_t destroysRequested = 0;
+
   // Objects and components.
   static void RegisterObject(GameObject& object);
   static void RegisterComponent(Component& component);
@@ -84,9 +88,17 @@ struct EngineAccess {
   /// Recomputes activity and residence of `root`'s subtree, then syncs every component in it.
   static void RefreshSubtree(GameObject& root);
   static void SetResidence(GameObject& root, Residence residence);
-  /// End-of-frame destruction of an object with its subtree, or of one component.
+  /// Immediate destruction of an object with its subtree, or of one component: the callbacks,
+  /// then the memory.
   static void DestroyNow(GameObject& object);
   static void DestroyNow(Component& component);
+  /// The first half of a destruction: OnDisable and OnDestroy for whatever of the subtree (or
+  /// the component) has not had them; true when anything was new. Refs stay valid.
+  static bool RunDestroyCallbacks(GameObject& root);
+  static bool RunDestroyCallbacks(Component& component);
+  /// The second half: unhooks and frees what RunDestroyCallbacks ended.
+  static void FreeDestroyed(GameObject& root);
+  static void FreeDestroyed(Component& component);
   static void CompactLists();
   static void RequestDestroy(GameObject& object);
   static void RequestDestroy(Component& component);
@@ -97,7 +109,10 @@ struct EngineAccess {
   // Frame passes.
   static bool IsStarted(const Component& component) { return component.started_; }
   static void RunStartPass();
+  /// Step 7's destruction: everything asked for this frame, as one pass.
   static void ProcessDestroys();
+  /// Destroys every object that is neither persistent nor a kept template, as one pass.
+  static void UnloadActiveScene();
   static void DestroyEverything();
 
   // Scheduler.

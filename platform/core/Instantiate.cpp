@@ -19,7 +19,8 @@ class FieldCollector final : public Visitor {
  protected:
   void OnField(std::string_view /*name*/, const FieldView& field) override {
     out_.push_back(field);
-    // A struct is assigned whole, then its own fields follow so that Refs inside it remap.
+    // A struct is assigned whole, then its own fields follow so that Refs inside it remap. The
+    // elements of a list of structs are paired only once the list is copied (CopyField).
     if (field.kind == FieldKind::Struct) field.visit(field.data, *this);
   }
 
@@ -42,7 +43,30 @@ class IdMap {
   std::unordered_map<std::uint64_t, ObjectId> map_;
 };
 
-void CopyField(const FieldView& from, const FieldView& to, const IdMap& ids) {
+bool SameShape(const FieldView& a, const FieldView& b) {
+  return a.kind == b.kind && (a.type == b.type || (a.type && b.type && *a.type == *b.type));
+}
+
+bool CopyField(const FieldView& from, const FieldView& to, const IdMap& ids);
+
+// Copies every field that `visitFrom` lists onto the one `visitTo` lists at the same place;
+// false (and nothing more copied) when the two lists differ.
+template <class VisitFrom, class VisitTo>
+bool CopyVisitedFields(VisitFrom visitFrom, VisitTo visitTo, const IdMap& ids) {
+  std::vector<FieldView> fromFields;
+  std::vector<FieldView> toFields;
+  FieldCollector fromCollector(fromFields);
+  FieldCollector toCollector(toFields);
+  visitFrom(fromCollector);
+  visitTo(toCollector);
+  if (fromFields.size() != toFields.size()) return false;
+  for (std::size_t i = 0; i < fromFields.size(); ++i) {
+    if (!SameShape(fromFields[i], toFields[i]) || !CopyField(fromFields[i], toFields[i], ids)) return false;
+  }
+  return true;
+}
+
+bool CopyField(const FieldView& from, const FieldView& to, const IdMap& ids) {
   switch (from.kind) {
     case FieldKind::Bool: to.As<bool>() = from.As<bool>(); break;
     case FieldKind::Int: to.As<int>() = from.As<int>(); break;
@@ -63,32 +87,27 @@ void CopyField(const FieldView& from, const FieldView& to, const IdMap& ids) {
     }
     case FieldKind::Struct:
     case FieldKind::Other: from.copy(to.data, from.data); break;
+    case FieldKind::StructList: {
+      // Assigned whole, then each element's fields again, so that the Refs inside remap.
+      from.copy(to.data, from.data);
+      const StructListOps& ops = *from.structs;
+      for (std::size_t i = 0; i < ops.size(from.data); ++i) {
+        void* fromElement = ops.at(from.data, i);
+        void* toElement = ops.at(to.data, i);
+        if (!CopyVisitedFields([&](Visitor& v) { ops.visit(fromElement, v); },
+                               [&](Visitor& v) { ops.visit(toElement, v); }, ids)) {
+          return false;
+        }
+      }
+      break;
+    }
   }
-}
-
-bool SameShape(const FieldView& a, const FieldView& b) {
-  return a.kind == b.kind && (a.type == b.type || (a.type && b.type && *a.type == *b.type));
+  return true;
 }
 
 void CopyComponent(Component& from, Component& to, const IdMap& ids) {
-  std::vector<FieldView> fromFields;
-  std::vector<FieldView> toFields;
-  FieldCollector fromCollector(fromFields);
-  FieldCollector toCollector(toFields);
-  from.Visit(fromCollector);
-  to.Visit(toCollector);
-  if (fromFields.size() != toFields.size()) {
-    Log::Error("Instantiate: " + from.TypeName() + " listed a different number of fields for its copy",
-               from.name());
-    return;
-  }
-  for (std::size_t i = 0; i < fromFields.size(); ++i) {
-    if (!SameShape(fromFields[i], toFields[i])) {
-      Log::Error("Instantiate: " + from.TypeName() + " listed different fields for its copy",
-                 from.name());
-      return;
-    }
-    CopyField(fromFields[i], toFields[i], ids);
+  if (!CopyVisitedFields([&](Visitor& v) { from.Visit(v); }, [&](Visitor& v) { to.Visit(v); }, ids)) {
+    Log::Error("Instantiate: " + from.TypeName() + " listed different fields for its copy", from.name());
   }
 }
 

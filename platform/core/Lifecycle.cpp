@@ -4,6 +4,7 @@
 
 #include "platform/core/EngineState.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 namespace platform {
 
@@ -28,13 +29,14 @@ void EngineAccess::SyncComponent(Component& component) {
   Ref<Component> self = &component;
   if (component.destroyed_) return;
   GameObject& object = *component.gameObject_;
-  if (object.isLive() && !component.awoken_) {
+  // A pending destroy lets nothing new start; what has started is ended by the destroy itself.
+  if (object.isLive() && !component.awoken_ && !component.IsDestroyRequested()) {
     component.awoken_ = true;
     component.Awake();
     if (!self || component.destroyed_) return;
   }
   const bool wanted = component.enabled_ && !component.destroying_ && object.isLive();
-  if (wanted && !component.enableNotified_) {
+  if (wanted && !component.enableNotified_ && !component.IsDestroyRequested()) {
     component.enableNotified_ = true;
     if (!component.started_ && !component.startQueued_) {
       component.startQueued_ = true;
@@ -79,16 +81,23 @@ void EngineAccess::SetResidence(GameObject& root, Residence residence) {
 void EngineAccess::RequestDestroy(GameObject& object) {
   if (object.destroyRequested_ || object.destroying_) return;
   object.destroyRequested_ = true;
+  ++destroysRequested;
   State().destroyObjects.emplace_back(&object);
 }
 
 void EngineAccess::RequestDestroy(Component& component) {
   if (component.destroyRequested_ || component.destroying_) return;
   component.destroyRequested_ = true;
+  ++destroysRequested;
   State().destroyComponents.emplace_back(&component);
 }
 
 namespace {
+// OnDestroy may add children to a dying object, and a destroy pass may be asked for more
+// destruction; the rounds that catch those are bounded so that a pathological callback cannot
+// loop for ever.
+constexpr int kMaxDestroyRounds = 8;
+
 void DeleteSubtree(GameObject* object) {
   // Children first, so every object is freed without children still pointing at it.
   while (object->transform()->childCount() > 0) {
@@ -98,13 +107,12 @@ void DeleteSubtree(GameObject* object) {
 }
 }  // namespace
 
-void EngineAccess::DestroyNow(GameObject& root) {
+bool EngineAccess::RunDestroyCallbacks(GameObject& root) {
   Ref<GameObject> rootRef = &root;
   std::vector<GameObject*> subtree;
   std::vector<Ref<GameObject>> batch;
-  // OnDisable/OnDestroy may add children to a dying object; those get their callbacks in a
-  // further round. A bounded number of rounds keeps a pathological callback from looping.
-  for (int round = 0; round < 8 && rootRef; ++round) {
+  bool ran = false;
+  for (int round = 0; round < kMaxDestroyRounds && rootRef; ++round) {
     subtree.clear();
     CollectSubtree(root, subtree);
     batch.clear();
@@ -112,6 +120,7 @@ void EngineAccess::DestroyNow(GameObject& root) {
       if (!object->destroying_) batch.emplace_back(object);
     }
     if (batch.empty()) break;
+    ran = true;
     for (const Ref<GameObject>& ref : batch) ref->destroying_ = true;
     for (const Ref<GameObject>& ref : batch) {
       for (std::size_t i = 0; ref && i < ref->components_.size(); ++i) {
@@ -128,7 +137,10 @@ void EngineAccess::DestroyNow(GameObject& root) {
       }
     }
   }
-  if (!rootRef) return;
+  return ran;
+}
+
+void EngineAccess::FreeDestroyed(GameObject& root) {
   if (Transform* parent = root.transform()->parent()) {
     auto& siblings = parent->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), root.transform()));
@@ -137,21 +149,105 @@ void EngineAccess::DestroyNow(GameObject& root) {
   DeleteSubtree(&root);
 }
 
-void EngineAccess::DestroyNow(Component& component) {
-  if (component.destroying_ || component.destroyed_) return;
+void EngineAccess::DestroyNow(GameObject& root) {
+  Ref<GameObject> rootRef = &root;
+  RunDestroyCallbacks(root);
+  if (rootRef) FreeDestroyed(root);
+}
+
+bool EngineAccess::RunDestroyCallbacks(Component& component) {
+  if (component.destroying_ || component.destroyed_) return false;
   Ref<Component> self = &component;
   component.destroying_ = true;
   SyncComponent(component);
-  if (!self) return;
+  if (!self) return true;
   if (component.awoken_) component.OnDestroy();
-  if (!self) return;
-  component.destroyed_ = true;
+  if (self) component.destroyed_ = true;
+  return true;
+}
+
+void EngineAccess::FreeDestroyed(Component& component) {
   GameObject& owner = *component.gameObject_;
   ForgetComponent(component);
   auto& list = owner.components_;
   auto it = std::find_if(list.begin(), list.end(),
                          [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
   if (it != list.end()) list.erase(it);
+}
+
+void EngineAccess::DestroyNow(Component& component) {
+  Ref<Component> self = &component;
+  if (RunDestroyCallbacks(component) && self && component.destroyed_) FreeDestroyed(component);
+}
+
+// Every OnDisable and OnDestroy of the pass runs before anything is freed, so objects destroyed
+// together still see each other in their OnDestroy. What an OnDestroy destroys joins this pass.
+void EngineAccess::ProcessDestroys() {
+  EngineState& state = State();
+  auto& delayed = state.delayedDestroys;
+  for (std::size_t i = 0; i < delayed.size(); ++i) {
+    if (Time::timeAsDouble < delayed[i].due) continue;
+    if (GameObject* object = delayed[i].object.Get()) RequestDestroy(*object);
+    delayed[i].object = nullptr;
+  }
+  delayed.erase(std::remove_if(delayed.begin(), delayed.end(),
+                               [](const DelayedDestroy& d) { return d.object.id().IsNone(); }),
+                delayed.end());
+  if (state.destroyComponents.empty() && state.destroyObjects.empty()) {
+    destroysRequested = 0;
+    return;
+  }
+  // By index, since callbacks append; another sweep catches children given to a dying object
+  // after its callbacks ran.
+  for (int sweep = 0; sweep < kMaxDestroyRounds; ++sweep) {
+    bool ran = false;
+    for (std::size_t i = 0; i < state.destroyComponents.size(); ++i) {
+      if (Component* c = state.destroyComponents[i].Get()) ran |= RunDestroyCallbacks(*c);
+    }
+    for (std::size_t i = 0; i < state.destroyObjects.size(); ++i) {
+      if (GameObject* o = state.destroyObjects[i].Get()) ran |= RunDestroyCallbacks(*o);
+    }
+    if (!ran) break;
+  }
+  for (const Ref<Component>& ref : state.destroyComponents) {
+    if (Component* c = ref.Get(); c && c->destroyed_) FreeDestroyed(*c);
+  }
+  for (const Ref<GameObject>& ref : state.destroyObjects) {
+    if (GameObject* o = ref.Get()) FreeDestroyed(*o);
+  }
+  state.destroyComponents.clear();
+  state.destroyObjects.clear();
+  destroysRequested = 0;
+}
+
+// An object made by an OnDestroy during the unload belongs to the scene being unloaded and goes
+// with it (unless it was marked persistent); everything is freed once every OnDestroy has run.
+void EngineAccess::UnloadActiveScene() {
+  std::vector<Ref<GameObject>> doomed;
+  // Roots that go with the scene and have not had their destroy callbacks yet.
+  const auto collectRoots = [&doomed] {
+    for (GameObject* object : State().objects) {
+      if (!object || object->transform()->parent() || object->destroying_) continue;
+      const bool kept = object->residence_ == Residence::Persistent ||
+                        (object->residence_ == Residence::Template && object->keepTemplate_);
+      if (!kept) doomed.emplace_back(object);
+    }
+  };
+  for (int sweep = 0;; ++sweep) {
+    if (sweep == kMaxDestroyRounds) {
+      Log::Error("scene unload: OnDestroy callbacks kept creating objects; the last ones stay");
+      break;
+    }
+    collectRoots();
+    bool ran = false;
+    for (std::size_t i = 0; i < doomed.size(); ++i) {
+      if (GameObject* object = doomed[i].Get()) ran |= RunDestroyCallbacks(*object);
+    }
+    if (!ran) break;
+  }
+  for (const Ref<GameObject>& root : doomed) {
+    if (GameObject* object = root.Get()) FreeDestroyed(*object);
+  }
 }
 
 void EngineAccess::ForgetComponent(Component& component) {

@@ -1,6 +1,11 @@
 #include "platform/core/Random.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <exception>
+#include <random>
 
 namespace platform {
 
@@ -16,6 +21,7 @@ std::uint32_t Rotl(std::uint32_t v, int k) { return (v << k) | (v >> (32 - k)); 
 }  // namespace
 
 void Random::InitState(std::uint32_t seed) {
+  seed_ = seed;
   std::uint32_t x = seed;
   for (auto& word : state_) word = SplitMix(x);
   if ((state_[0] | state_[1] | state_[2] | state_[3]) == 0) state_[0] = 1;
@@ -23,6 +29,20 @@ void Random::InitState(std::uint32_t seed) {
 }
 
 void Random::ResetStatics() { InitState(kDefaultSeed); }
+
+std::uint32_t Random::EntropySeed() {
+  try {
+    std::random_device device;
+    return device();
+  } catch (const std::exception&) {
+    // No entropy source: the clock and the process id still differ between launches.
+    static std::uint32_t calls = 0;
+    const auto ticks = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint32_t x = static_cast<std::uint32_t>(ticks ^ (ticks >> 32)) ^
+                      (static_cast<std::uint32_t>(::getpid()) << 16) ^ (++calls * 0x85EBCA6Bu);
+    return SplitMix(x);
+  }
+}
 
 std::uint32_t Random::NextBits() {
   if (!seeded_) InitState(kDefaultSeed);

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's shared random generator. One stream for the whole program, seedable, so a fixed
-// seed gives the same level, the same fracture and the same replay every run.
+// seed gives the same level, the same fracture and the same replay every run. A program run
+// without a seed of its own draws one from the system (EntropySeed) and tells it, so that any
+// run can be repeated.
 
 #include <cstdint>
 
@@ -12,6 +14,11 @@ class Random {
  public:
   /// Restarts the stream from `seed`; the same seed gives the same sequence.
   static void InitState(std::uint32_t seed);
+  /// The seed the stream was last started from.
+  static std::uint32_t seed() { return seed_; }
+  /// A fresh seed from the system's entropy source (the clock and the process id when there is
+  /// none), different at every call.
+  static std::uint32_t EntropySeed();
 
   /// Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
   static int Range(int minInclusive, int maxExclusive);
@@ -32,6 +39,7 @@ class Random {
  private:
   static std::uint32_t NextBits();
   static inline std::uint32_t state_[4] = {0, 0, 0, 0};
+  static inline std::uint32_t seed_ = kDefaultSeed;
   static inline bool seeded_ = false;
 };
 

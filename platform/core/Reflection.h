@@ -11,7 +11,8 @@
 //   }
 //
 // Field kinds the inspector can edit: bool, int, float, std::string, Vector2/3/4, Quaternion,
-// Ref<T>, std::vector<Ref<T>>, and nested structs that have their own Visit(Visitor&) member.
+// Ref<T>, std::vector<Ref<T>>, nested structs that have their own Visit(Visitor&) member, and
+// std::vector of such structs (the Refs inside them are remapped on instantiation as well).
 // Any other copy-assignable type is listed as kind Other: it is copied on instantiation and
 // shown read-only. Objects must be held in Refs, never as raw pointers, or instantiation cannot
 // remap them.
@@ -67,6 +68,7 @@ enum class FieldKind {
   Ref,      ///< data points at a RefBase
   RefList,  ///< data points at a std::vector<Ref<T>>; use `list`
   Struct,   ///< data points at a struct with its own Visit; use `visit`
+  StructList,  ///< data points at a std::vector of structs with their own Visit; use `structs`
   Other,    ///< any other copy-assignable value; use `copy`
 };
 
@@ -77,18 +79,27 @@ struct RefListOps {
   RefBase& (*at)(void* list, std::size_t index);
 };
 
+/// Size and element access of a std::vector<S> of visitable structs without knowing S.
+struct StructListOps {
+  std::size_t (*size)(const void* list);
+  void* (*at)(void* list, std::size_t index);
+  void (*visit)(void* element, Visitor& v);  ///< lists the fields of one element
+};
+
 /// One visited field: its kind, where its value lives, and the type-erased operations the
 /// engine needs to copy it.
 struct FieldView {
   FieldKind kind = FieldKind::Other;
   void* data = nullptr;
-  /// Other and Struct: the field's type. Ref and RefList: the target type T.
+  /// Other, Struct and StructList: the field's type. Ref and RefList: the target type T.
   const std::type_info* type = nullptr;
   /// Ref and RefList: whether `object` may be a target (it is a T).
   bool (*accepts)(const Object* object) = nullptr;
   const RefListOps* list = nullptr;                 ///< RefList only
   void (*visit)(void* data, Visitor& v) = nullptr;  ///< Struct only
-  void (*copy)(void* dst, const void* src) = nullptr;  ///< Struct and Other: plain assignment
+  const StructListOps* structs = nullptr;           ///< StructList only
+  /// Struct, StructList and Other: plain assignment.
+  void (*copy)(void* dst, const void* src) = nullptr;
 
   template <class T>
   T& As() const {
@@ -111,6 +122,12 @@ struct IsRefList<std::vector<Ref<T>>> : std::true_type {
 };
 template <class T>
 concept Visitable = requires(T& t, Visitor& v) { t.Visit(v); };
+template <class T>
+struct IsStructList : std::false_type {};
+template <Visitable T>
+struct IsStructList<std::vector<T>> : std::true_type {
+  using Element = T;
+};
 
 template <class T>
 bool Accepts(const Object* object) {
@@ -127,6 +144,15 @@ const RefListOps& ListOps() {
       [](const void* l) { return static_cast<const List*>(l)->size(); },
       [](void* l, std::size_t n) { static_cast<List*>(l)->resize(n); },
       [](void* l, std::size_t i) -> RefBase& { return (*static_cast<List*>(l))[i]; }};
+  return ops;
+}
+template <class T>
+const StructListOps& StructOps() {
+  using List = std::vector<T>;
+  static const StructListOps ops{
+      [](const void* l) { return static_cast<const List*>(l)->size(); },
+      [](void* l, std::size_t i) -> void* { return &(*static_cast<List*>(l))[i]; },
+      [](void* element, Visitor& v) { static_cast<T*>(element)->Visit(v); }};
   return ops;
 }
 }  // namespace reflection_detail
@@ -164,6 +190,12 @@ FieldView MakeFieldView(T& value) {
     f.type = &typeid(Target);
     f.accepts = &d::Accepts<Target>;
     f.list = &d::ListOps<Target>();
+  } else if constexpr (d::IsStructList<T>::value) {
+    static_assert(std::is_copy_assignable_v<T>, "a visited list of structs must be copy-assignable");
+    f.kind = FieldKind::StructList;
+    f.type = &typeid(T);
+    f.structs = &d::StructOps<typename d::IsStructList<T>::Element>();
+    f.copy = &d::Assign<T>;
   } else if constexpr (d::Visitable<T>) {
     static_assert(std::is_copy_assignable_v<T>, "a visited struct must be copy-assignable");
     f.kind = FieldKind::Struct;

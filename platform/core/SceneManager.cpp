@@ -93,16 +93,7 @@ void EngineAccess::RunPendingLoad() {
 
 void EngineAccess::LoadNow(const RegisteredScene& scene) {
   EngineState& state = State();
-  std::vector<Ref<GameObject>> doomed;
-  for (GameObject* object : state.objects) {
-    if (!object || object->transform()->parent()) continue;
-    const bool kept = object->residence_ == Residence::Persistent ||
-                      (object->residence_ == Residence::Template && object->keepTemplate_);
-    if (!kept) doomed.emplace_back(object);
-  }
-  for (const Ref<GameObject>& root : doomed) {
-    if (GameObject* object = root.Get()) DestroyNow(*object);
-  }
+  UnloadActiveScene();
   const Scene unloaded = state.activeScene;
   for (std::size_t i = 0; i < state.services.size(); ++i) {
     state.services[i]->OnSceneUnloaded(unloaded);

@@ -66,6 +66,7 @@ void RunInvokes() {
   for (std::size_t i = 0; i < count; ++i) {
     ScheduledInvoke& entry = state.invokes[i];
     if (!entry.owner || entry.frame >= Time::frameCount || Time::timeAsDouble < entry.due) continue;
+    if (!entry.owner->isActiveAndEnabled()) continue;  // waiting for its destruction
     Ref<Component> owner = entry.owner;
     if (entry.repeating) {
       entry.due = entry.repeat > 0.0f ? entry.due + entry.repeat : Time::timeAsDouble;

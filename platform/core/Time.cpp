@@ -15,6 +15,7 @@ void Time::ResetStatics() {
   inFixedTimeStep = false;
   timeAsDouble = 0.0;
   unscaledTimeAsDouble = 0.0;
+  fixedTimeAsDouble = 0.0;
 }
 
 }  // namespace platform

@@ -23,8 +23,11 @@ struct Time {
   static inline float maximumDeltaTime = 1.0f / 3.0f;
   static inline std::int64_t frameCount = 0;     ///< number of the frame being run, from 1
   static inline bool inFixedTimeStep = false;
+  // The engine keeps its clocks in double precision: a float that sums 0.02 s steps drifts by
+  // seconds within an hour. The float fields above are these, rounded once.
   static inline double timeAsDouble = 0.0;       ///< `time` without float rounding drift
   static inline double unscaledTimeAsDouble = 0.0;
+  static inline double fixedTimeAsDouble = 0.0;  ///< `fixedTime` without float rounding drift
 
   /// Program-start values (also done by Engine::Reset).
   static void ResetStatics();

@@ -1,8 +1,11 @@
 #include "platform/store/KeyStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -27,10 +30,26 @@ constexpr const char* kUpsertRow =
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value;";
 constexpr int kBusyTimeoutMs = 2000;
 
+// Codes that blame the bytes of a file SQLite could read. "Cannot open" is not one of them: it
+// speaks of permissions, folders and locks, and says nothing about what the file holds.
 bool IsBadFileCode(int code) {
   const int primary = code & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
-         primary == SQLITE_CANTOPEN;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+// Why something that exists at `path` cannot be read as the store file; empty when it can, or
+// when nothing is there yet.
+std::string UnreadableReason(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return {};
+  if (ec) return "cannot look at it: " + ec.message();
+  if (std::filesystem::is_directory(status)) return "it is a folder, not a file";
+  if (!std::filesystem::is_regular_file(status)) return "it is not a regular file";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "cannot read it: " + std::generic_category().message(errno);
+  ::close(fd);
+  return {};
 }
 
 std::string SqliteError(sqlite3* db, int code) {
@@ -65,6 +84,13 @@ KeyStore::~KeyStore() { Close(); }
 bool KeyStore::Open(const std::string& dataDir) {
   Close();
   const std::string path = (std::filesystem::path(dataDir) / kFileName).string();
+  // It may hold the player's progress: only a file that can be read, and is not a store, is
+  // ever moved aside.
+  if (const std::string reason = UnreadableReason(path); !reason.empty()) {
+    Log::Error("store: cannot use '" + path + "': " + reason +
+               "; it is left as it is and this run's progress is kept in memory only, not saved");
+    return false;
+  }
   std::error_code ec;
   const bool existed = std::filesystem::exists(path, ec);
   Failure failure = OpenFile(path);

@@ -15,7 +15,10 @@
 // store of ours (not an SQLite database, truncated, damaged, wrong schema) is moved aside as
 // "<file>.corrupt-<UTC time>" with an error in the log naming both paths, and a fresh file takes its
 // place. A single row that breaks the type rules is skipped with an error and the rest is kept.
-// When no file can be used at all the store goes on in memory only.
+// Only a file that can be read is ever judged: one that exists but cannot be opened (no read
+// permission, a folder of that name) or is locked by another process is left exactly where it
+// is, with an error naming it and the reason. When no file can be used at all the store goes on
+// in memory only and writes to no file.
 //
 // Floats are stored as SQLite REAL, which keeps every float exactly; a NaN (which SQLite keeps as
 // NULL) reads back as a quiet NaN.

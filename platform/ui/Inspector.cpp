@@ -51,6 +51,22 @@ class FieldEditor final : public Visitor {
           ImGui::TreePop();
         }
         break;
+      case FieldKind::StructList: {
+        const StructListOps& ops = *field.structs;
+        const std::size_t count = ops.size(field.data);
+        if (ImGui::TreeNode(label.c_str(), "%s: %zu entries", label.c_str(), count)) {
+          for (std::size_t i = 0; i < count; ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::TreeNode("entry", "%zu", i)) {
+              ops.visit(ops.at(field.data, i), *this);
+              ImGui::TreePop();
+            }
+            ImGui::PopID();
+          }
+          ImGui::TreePop();
+        }
+        break;
+      }
       default: ImGui::TextDisabled("%s", label.c_str()); break;
     }
   }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include "tests/flow/GameFlowTest.h"
 
 namespace game {
@@ -64,6 +68,29 @@ TEST_F(LevelOutcomeTest, WinningTheLastStageOfAWorldWrapsTheCounters) {
     EXPECT_EQ(Store::GetInt("World"), c.nextWorld) << "from World" << c.world << "/Stage" << c.subStage;
     EXPECT_EQ(Store::GetInt("SubStage"), c.nextSubStage) << "from World" << c.world << "/Stage" << c.subStage;
     EXPECT_EQ(Store::GetInt("Progress"), c.progress + 1);
+    TearDown();
+  }
+}
+
+TEST_F(LevelOutcomeTest, CountersAtTheIntegerMaximumSaturateOrWrapWithoutOverflow) {
+  constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    int world, subStage, progress;
+    int nextWorld, nextSubStage, nextProgress;
+  };
+  for (const Case& c : {Case{1, 3, kMax, 1, 4, kMax}, Case{kMax, 7, 5, 1, 1, 6}, Case{2, kMax, 5, 3, 1, 6}}) {
+    SetUp();
+    SetStage(c.world, c.subStage, c.progress);
+    LoadLevel(0);
+    Step();
+    StepGameSeconds(3.6);
+    EXPECT_EQ(Store::GetInt("World"), c.nextWorld) << "from World" << c.world << "/Stage" << c.subStage;
+    EXPECT_EQ(Store::GetInt("SubStage"), c.nextSubStage) << "from World" << c.world << "/Stage" << c.subStage;
+    EXPECT_EQ(Store::GetInt("Progress"), c.nextProgress) << "from Progress " << c.progress;
+    GameManager::LoadNextStage = true;
+    StepGameSeconds(1.3);
+    Step();
+    EXPECT_EQ(Manager().LevelText->text, "LEVEL" + std::to_string(c.nextProgress));
     TearDown();
   }
 }

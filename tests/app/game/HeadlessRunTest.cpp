@@ -2,10 +2,15 @@
 // the level events it prints, and what it leaves in its data directory.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -37,6 +42,85 @@ RunResult RunGame(const std::vector<std::string>& args) {
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
+
+// The game started in the background with its standard output and error on a pipe, so a test
+// can watch what it prints and signal it while it plays.
+class LaunchedGame {
+ public:
+  explicit LaunchedGame(const std::vector<std::string>& args) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      dup2(fds[1], STDERR_FILENO);
+      close(fds[0]);
+      close(fds[1]);
+      std::vector<char*> argv{const_cast<char*>(TOWNBUSTER_BINARY)};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(TOWNBUSTER_BINARY, argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    out_ = fds[0];
+  }
+  ~LaunchedGame() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+  LaunchedGame(const LaunchedGame&) = delete;
+  LaunchedGame& operator=(const LaunchedGame&) = delete;
+
+  bool Started() const { return pid_ > 0 && out_ >= 0; }
+  /// Reads output until it holds `text` or `seconds` pass; true when it appeared.
+  bool WaitForOutput(const std::string& text, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (output_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > until || ReadSome(50) == Read::End) return false;
+    }
+    return true;
+  }
+  void Signal(int signal) const { kill(pid_, signal); }
+  /// Waits up to `seconds` for the exit, reading what is left of the output; the exit code, or
+  /// -1 when it did not exit normally in time.
+  int WaitForExit(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < until) {
+      ReadSome(20);
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        while (ReadSome(0) == Read::Data) {
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+    }
+    return -1;
+  }
+  const std::string& Output() const { return output_; }
+
+ private:
+  enum class Read { Data, Nothing, End };
+  /// Appends what came within `timeoutMs`: Nothing when no output came, End once it is closed.
+  Read ReadSome(int timeoutMs) {
+    pollfd ready{out_, POLLIN, 0};
+    if (poll(&ready, 1, timeoutMs) <= 0) return Read::Nothing;
+    char buffer[4096];
+    const ssize_t got = read(out_, buffer, sizeof buffer);
+    if (got <= 0) return Read::End;
+    output_.append(buffer, static_cast<std::size_t>(got));
+    return Read::Data;
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  bool exited_ = false;
+  std::string output_;
+};
 
 class HeadlessRunTest : public ::testing::Test {
  protected:
@@ -133,6 +217,64 @@ TEST_F(HeadlessRunTest, UnusableDataDirectoryIsReportedAndNothingRuns) {
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("not-a-folder"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("level start"), std::string::npos) << run.output;
+}
+
+TEST_F(HeadlessRunTest, SigtermOrSigintMidLevelQuitsCleanlyAndCommitsTheStore) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    fs::remove_all(dataDir_);
+    // Far more frames than the test waits for: only the signal can end this run.
+    LaunchedGame game({"--headless", "--frames", "1000000000", "--data-dir", dataDir_});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForOutput("level start LEVEL", 20.0)) << game.Output();
+    game.Signal(signal);
+    const int exitCode = game.WaitForExit(10.0);
+    ASSERT_EQ(exitCode, 0) << "signal " << signal << ": " << game.Output();
+
+    // The store holds what the last level showed: its level number, or the next one when the
+    // signal came after that level's win had advanced the counters.
+    int lastLevel = 0;
+    const std::regex levelStart("level start LEVEL([0-9]+)");
+    for (std::sregex_iterator it(game.Output().begin(), game.Output().end(), levelStart), end; it != end; ++it) {
+      lastLevel = std::stoi((*it)[1]);
+    }
+    ASSERT_GE(lastLevel, 1) << game.Output();
+    platform::KeyStore store;
+    ASSERT_TRUE(store.Open(dataDir_));
+    EXPECT_GE(store.GetInt("Progress"), lastLevel) << game.Output();
+    EXPECT_LE(store.GetInt("Progress"), lastLevel + 1) << game.Output();
+    EXPECT_GE(store.GetInt("SubStage"), 1);
+    EXPECT_FLOAT_EQ(store.GetFloat("Speed"), 80.0f) << "the defaults the level filled were committed";
+  }
+}
+
+TEST_F(HeadlessRunTest, EveryRunPrintsItsSeedAndUnseededRunsDiffer) {
+  const std::regex seedLine("(^|\n)seed ([0-9]+)\n");
+  const auto seedOf = [&](const RunResult& run) {
+    std::smatch match;
+    return std::regex_search(run.output, match, seedLine) ? match[2].str() : std::string("none");
+  };
+  const RunResult first = RunGame({"--headless", "--frames", "1", "--data-dir", dataDir_});
+  const RunResult second = RunGame({"--headless", "--frames", "1", "--data-dir", dataDir_});
+  const RunResult given = RunGame({"--headless", "--frames", "1", "--data-dir", dataDir_, "--seed", "4294967295"});
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_NE(seedOf(first), "none") << first.output;
+  EXPECT_NE(seedOf(first), seedOf(second)) << "without --seed each launch draws its own seed";
+  EXPECT_EQ(seedOf(given), "4294967295") << given.output;
+}
+
+TEST_F(HeadlessRunTest, StoreThatCannotBeOpenedIsNamedLeftAloneAndPlayGoesOn) {
+  const fs::path store = fs::path(dataDir_) / platform::KeyStore::kFileName;
+  fs::create_directories(store);  // a folder where the store file belongs
+  std::ofstream(store / "keep") << "mine";
+  const RunResult run = RunGame({"--headless", "--frames", "300", "--data-dir", dataDir_});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find(store.string()), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("win World1/Stage1"), std::string::npos) << "it plays on: " << run.output;
+  EXPECT_TRUE(fs::is_directory(store));
+  EXPECT_TRUE(fs::exists(store / "keep"));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dataDir_)) ++entries;
+  EXPECT_EQ(entries, 2) << "only the folder and the analytics log: nothing moved aside";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/core/testing/SceneTest.h"
+#include "platform/core/testing/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -26,9 +27,8 @@ class AudioSourceTest : public testing::SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    // Tests run in parallel processes: each writes its own file.
-    path_ = ::testing::TempDir() + "audio_source_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
+    // Tests run in parallel processes: each writes into a folder of its own.
+    path_ = folder_.File("audio_source.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
   }
@@ -65,6 +65,7 @@ class AudioSourceTest : public testing::SceneTest {
 
   static void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
+  testing::TempFolder folder_{"audio-source"};  // outlives the device that writes into it
   AudioDevice device_;
   std::string path_;
 };

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/ClipSynth.h"
+#include "platform/core/testing/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -44,7 +45,8 @@ std::vector<float> RecordThroughDiskDriver(float listenerVolume, const std::stri
 }
 
 TEST(AudioTest, ListenerVolumeReachesTheDeviceOutput) {
-  const std::string path = ::testing::TempDir() + "audio_out.raw";
+  const testing::TempFolder folder("audio-out");
+  const std::string path = folder.File("audio_out.raw");
   const struct {
     float volume;
     float peak;

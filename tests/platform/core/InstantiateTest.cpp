@@ -20,6 +20,12 @@ struct Options {
   }
 };
 
+// A struct holding a list of structs that hold Refs.
+struct Plan {
+  std::vector<Options> legs;
+  void Visit(Visitor& v) { v.Field("legs", legs); }
+};
+
 class Rocket : public Component {
  public:
   int RocketsLeft = 14;
@@ -33,6 +39,8 @@ class Rocket : public Component {
   Ref<Rocket> Partner;             // a component inside
   std::vector<Ref<GameObject>> ExplosionFx;
   Options options;
+  std::vector<Options> stages;     // a list of structs with Refs inside
+  Plan plan;
   std::vector<int> counts;         // an "Other" field: copied as a value
   int notVisited = 0;              // runtime state: a copy starts from its default
 
@@ -51,6 +59,8 @@ class Rocket : public Component {
     v.Field("Partner", Partner);
     v.Field("ExplosionFx", ExplosionFx);
     v.Field("options", options);
+    v.Field("stages", stages);
+    v.Field("plan", plan);
     v.Field("counts", counts);
   }
 };
@@ -80,6 +90,8 @@ class InstantiateTest : public testing::SceneTest {
     rocket->ExplosionFx = {fx, outside, nullptr};
     rocket->options.force = 9.0f;
     rocket->options.marker = extra;
+    rocket->stages = {{2.0f, extra}, {3.0f, outside}, {4.0f, nullptr}, {5.0f, fx}};
+    rocket->plan.legs = {{6.0f, fx}};
     rocket->counts = {1, 2, 3};
     rocket->notVisited = 5;
     partner = extra->AddComponent<Rocket>();
@@ -138,8 +150,19 @@ TEST_F(InstantiateTest, CopiesValuesAndRemapsRefsInsideTheTemplate) {
   EXPECT_EQ(c->ExplosionFx[2].Get(), nullptr);
   EXPECT_FLOAT_EQ(c->options.force, 9.0f);
   EXPECT_EQ(c->options.marker.Get(), copyExtra);  // Refs inside nested structs remap too
+  // ...and inside lists of structs, at any depth.
+  ASSERT_EQ(c->stages.size(), 4u);
+  EXPECT_FLOAT_EQ(c->stages[0].force, 2.0f);
+  EXPECT_EQ(c->stages[0].marker.Get(), copyExtra);
+  EXPECT_EQ(c->stages[1].marker.Get(), outside);
+  EXPECT_EQ(c->stages[2].marker.Get(), nullptr);
+  EXPECT_EQ(c->stages[3].marker.Get(), copyFx);
+  ASSERT_EQ(c->plan.legs.size(), 1u);
+  EXPECT_FLOAT_EQ(c->plan.legs[0].force, 6.0f);
+  EXPECT_EQ(c->plan.legs[0].marker.Get(), copyFx);
 
   EXPECT_EQ(rocket->ExtraR.Get(), extra);  // the template is untouched
+  EXPECT_EQ(rocket->stages[0].marker.Get(), extra);
 }
 
 TEST_F(InstantiateTest, CopyWakesOnlyAfterItIsComplete) {

@@ -6,6 +6,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/testing/SceneTest.h"
 
@@ -277,6 +279,104 @@ TEST_F(Lifecycle, DestroyRequestedInOnDestroyHappensInTheSamePass) {
   Destroy(first);
   Step();
   EXPECT_FALSE(secondRef);
+}
+
+// Destroys its own object the moment it wakes, as a duplicate of a single-instance controller
+// does when a later scene brings another copy.
+class SelfDestroyer : public Recorder {
+ public:
+  void Awake() override {
+    Recorder::Awake();
+    Destroy(gameObject());
+  }
+};
+
+TEST_F(Lifecycle, ObjectDestroyedInAwakeWhileASceneIsBuiltRunsNothingButOnDestroy) {
+  SceneManager::RegisterScene(0, "Boot", [this] {
+    GameObject* duplicate = GameObject::Create("duplicate");
+    duplicate->AddComponent<SelfDestroyer>();
+    Add(duplicate, "later");  // added after the destroy request: it never wakes
+  });
+  // Built between frames and from a load asked for during a frame.
+  for (const bool duringFrame : {false, true}) {
+    gCalls.clear();
+    if (duringFrame) {
+      SceneManager::LoadScene(0);
+      Step();
+    } else {
+      SceneManager::LoadSceneImmediate(0);
+    }
+    Ref<GameObject> duplicate = GameObject::Find("duplicate");
+    Step(2);
+    EXPECT_FALSE(duplicate);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.Awake", "r.OnDestroy"})) << "load during a frame: " << duringFrame;
+  }
+}
+
+TEST_F(Lifecycle, PendingDestroyStopsEveryLaterCallbackOfThatFrame) {
+  // Runs before the victim in every pass, so the victim is already doomed when its turn comes.
+  class Killer : public Component {
+   public:
+    Ref<GameObject> target;
+    void Update() override { Destroy(target.Get()); }
+  };
+  auto* killer = Make("killer")->AddComponent<Killer>();
+  GameObject* victim = Make("victim");
+  Add<Ticker>(victim, "v");
+  Add(Make("child", victim), "vc");
+  Step();  // everything starts; the killer has no target yet
+  killer->target = victim;
+  victim->GetComponent<Ticker>()->Invoke("Missing", 0.0f);  // due this frame, never called
+  gCalls.clear();
+  LogCapture capture;
+  Engine::Frame(0.0f);  // no fixed step: only the frame's own passes
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"v.OnDisable", "vc.OnDisable", "v.OnDestroy", "vc.OnDestroy"}));
+  EXPECT_TRUE(capture.Entries().empty()) << "the delayed call of a doomed component does not run";
+}
+
+TEST_F(Lifecycle, ObjectsDestroyedInOnePassStayValidUntilEveryOnDestroyRan) {
+  // Checks in its OnDestroy that every partner, and the partner's object, still exists.
+  class Watcher : public Component {
+   public:
+    std::vector<Ref<Watcher>> partners;
+    std::vector<Ref<GameObject>> partnerObjects;
+    Ref<GameObject> alsoDestroy;
+    int* missing = nullptr;
+    int* seen = nullptr;
+    void OnDestroy() override {
+      ++*seen;
+      for (const Ref<Watcher>& partner : partners) *missing += partner && partner->seen == seen ? 0 : 1;
+      for (const Ref<GameObject>& object : partnerObjects) *missing += object ? 0 : 1;
+      Destroy(alsoDestroy.Get());
+    }
+  };
+  int missing = 0;
+  int seen = 0;
+  GameObject* a = Make("a");
+  GameObject* b = Make("b");
+  GameObject* c = Make("c");  // destroyed only by a's OnDestroy, in the same pass
+  GameObject* d = Make("d");  // loses one component in the same pass, keeps the object
+  std::vector<Ref<Watcher>> watchers;
+  for (GameObject* object : {a, b, c, d}) {
+    auto* watcher = object->AddComponent<Watcher>();
+    watcher->missing = &missing;
+    watcher->seen = &seen;
+    watchers.emplace_back(watcher);
+  }
+  for (const Ref<Watcher>& watcher : watchers) {
+    watcher->partners = watchers;
+    watcher->partnerObjects = {a, b, c};
+  }
+  a->GetComponent<Watcher>()->alsoDestroy = c;
+  Destroy(b);
+  Destroy(d->GetComponent<Watcher>());
+  Destroy(a);
+  Ref<GameObject> aRef = a, bRef = b, cRef = c;
+  Step();
+  EXPECT_EQ(seen, 4);
+  EXPECT_EQ(missing, 0);
+  EXPECT_FALSE(aRef || bRef || cRef);
+  EXPECT_EQ(d->GetComponent<Watcher>(), nullptr);
 }
 
 TEST_F(Lifecycle, DisabledBeforeStartStartsWhenEnabledAgain) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -18,6 +19,16 @@ TEST(Random, SameSeedGivesSameSequence) {
   int same = 0;
   for (int i = 0; i < 16; ++i) same += first[i] == Random::Range(-1.0f, 1.0f) ? 1 : 0;
   EXPECT_LT(same, 2);
+}
+
+TEST(Random, EntropySeedsDifferAndTheSeedInUseIsKnown) {
+  std::set<std::uint32_t> seeds;
+  for (int i = 0; i < 8; ++i) seeds.insert(Random::EntropySeed());
+  EXPECT_GE(seeds.size(), 7u) << "eight draws of 32 bits hardly ever repeat";
+  Random::InitState(4294967295u);
+  EXPECT_EQ(Random::seed(), 4294967295u);
+  Random::ResetStatics();
+  EXPECT_EQ(Random::seed(), Random::kDefaultSeed);
 }
 
 TEST(Random, IntegerRangeIsHalfOpenAndCoversEveryValue) {

@@ -142,6 +142,17 @@ TEST_F(Clock, FixedStepsFollowScaledTimeAndALongHitchIsCapped) {
   EXPECT_NEAR(Time::unscaledDeltaTime, Time::maximumDeltaTime, 1e-6f);
 }
 
+TEST_F(Clock, FixedTimeKeepsStepWithTheStepCountOverAnHourOfPlay) {
+  // Frames of 0.16 s: eight fixed steps each, the most one frame runs.
+  const int frames = 3600 * 50 / Engine::kMaxFixedStepsPerFrame;
+  for (int i = 0; i < frames; ++i) Engine::Frame(0.16f);
+  const double expected = 3600.0 * (static_cast<double>(Time::fixedDeltaTime) / 0.02);
+  // A float's own spacing at 3600 s is 0.00024 s; the total must not drift beyond it.
+  EXPECT_NEAR(Time::fixedTime, expected, 0.0005);
+  EXPECT_NEAR(Time::fixedTimeAsDouble, expected, 1e-6);
+  EXPECT_NEAR(Time::timeAsDouble, 3600.0, 1e-3);
+}
+
 TEST_F(Clock, BadFrameDeltasAndTimeScalesCountAsZero) {
   const float before = Time::time;
   const auto frames = Time::frameCount;

@@ -78,6 +78,45 @@ TEST_F(SceneLoads, LoadHappensAtTheFrameEndAndRebuildsAllButPersistentObjects) {
   EXPECT_EQ(GameObject::CountGameObjectsWithTag("Enemy"), 1);
 }
 
+TEST_F(SceneLoads, ObjectsMadeInOnDestroyDuringAnUnloadGoWithTheUnloadedScene) {
+  // Leaves debris behind when it goes, and a keepsake that is marked to survive loads.
+  class Litterer : public Component {
+   public:
+    void OnDestroy() override {
+      GameObject::Create("debris")->AddComponent<Marker>();
+      GameObject::Create("debris child", GameObject::Create("debris root")->transform());
+      GameObject::CreateTemplate("debris template");
+      GameObject* keepsake = GameObject::Create("keepsake");
+      keepsake->AddComponent<Marker>();
+      DontDestroyOnLoad(keepsake);
+    }
+  };
+  for (const bool duringFrame : {false, true}) {
+    SetUp();
+    SceneManager::RegisterScene(2, "Litter", [] { GameObject::Create("litterer")->AddComponent<Litterer>(); });
+    SceneManager::LoadSceneImmediate(2);
+    gEvents.clear();
+    if (duringFrame) {
+      SceneManager::LoadScene(1);
+      Step();
+    } else {
+      SceneManager::LoadSceneImmediate(1);
+    }
+    EXPECT_EQ(GameObject::Find("debris"), nullptr) << "load during a frame: " << duringFrame;
+    EXPECT_EQ(GameObject::Find("debris child"), nullptr);
+    EXPECT_NE(GameObject::Find("keepsake"), nullptr);
+    EXPECT_NE(GameObject::Find("level"), nullptr);
+    std::vector<std::string> roots;
+    for (GameObject* root : SceneManager::GetRootGameObjects(true)) roots.push_back(root->name());
+    EXPECT_EQ(roots, (std::vector<std::string>{"level", "keepsake"}));
+    // The debris woke up and was destroyed with its scene, before the next one was built.
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"Awake debris", "Awake keepsake", "OnDestroy debris", "Awake level"}));
+    // One object each for level, keepsake and their components: the template went too.
+    EXPECT_EQ(ObjectTable::LiveCount(), 4);
+    TearDown();
+  }
+}
+
 TEST_F(SceneLoads, UnknownScenesAreReportedAndIgnored) {
   LogCapture capture;
   Log::SetEcho(false);

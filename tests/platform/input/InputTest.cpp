@@ -8,6 +8,7 @@
 #include "platform/input/InputRecording.h"
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/input/SdlInputSource.h"
+#include "platform/core/testing/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -160,7 +161,8 @@ TEST_F(InputTest, FocusLossReleasesWhatWasHeld) {
 TEST_F(InputTest, ARecordingReplaysTheSameFrames) {
   ScriptedInputSource script;
   script.Press({12.25f, 900.125f}).Move({13.0f, 1.0f / 3.0f}).PressKey(Key::F1).Release().Idle(2);
-  const std::string path = ::testing::TempDir() + "input_recording.txt";
+  const platform::testing::TempFolder folder("input-recording");
+  const std::string path = folder.File("input_recording.txt");
   std::vector<InputFrame> recorded;
   {
     InputRecorder recorder(script);

@@ -1,7 +1,5 @@
 #include "platform/sdk/Analytics.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/testing/TempFolder.h"
 #include "platform/sdk/AdImpressions.h"
 
 namespace platform {
@@ -21,18 +20,12 @@ namespace {
 class AnalyticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tb-analytics-" + std::to_string(::getpid()) + "-" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     Analytics::ResetStatics();
     AdImpressionChannel::ResetStatics();
   }
   void TearDown() override {
     Analytics::ResetStatics();
     AdImpressionChannel::ResetStatics();
-    std::filesystem::remove_all(dir_);
   }
 
   std::string LogFile() const { return (dir_ / "analytics.jsonl").string(); }
@@ -46,7 +39,8 @@ class AnalyticsTest : public ::testing::Test {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   }
 
-  std::filesystem::path dir_;
+  const testing::TempFolder folder_{"tb-analytics"};
+  const std::filesystem::path dir_ = folder_.path();
 };
 
 TEST_F(AnalyticsTest, ProgressionEventsAreKeptInMemoryAndAppendedAsJsonLines) {

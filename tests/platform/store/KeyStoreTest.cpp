@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -234,6 +235,81 @@ TEST_P(KeyStoreBadFileTest, IsMovedAsideAndReportedThenAFreshStoreWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KeyStoreBadFileTest, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A store that exists but cannot be opened is not corrupt: it may hold the player's progress. It
+// stays where it is, untouched, and the run goes on in memory without writing over it.
+struct UnopenableCase {
+  const char* name;
+  void (*make)(const std::string& path);
+  const char* reason;  ///< part of the reason the error must give
+};
+
+const UnopenableCase kUnopenable[] = {
+    {"AFolderWithTheStoresName",
+     [](const std::string& path) {
+       std::filesystem::create_directory(path);
+       testing::TempDataDir::WriteFile(path + "/inside", "mine");
+     },
+     "folder"},
+    {"NoReadPermission",
+     [](const std::string& path) {
+       MakeStoreWithRows(path, 3);
+       std::filesystem::permissions(path, std::filesystem::perms::none);
+     },
+     "ermission denied"},
+};
+
+class KeyStoreUnopenableTest : public testing::TempDataDir,
+                               public ::testing::WithParamInterface<UnopenableCase> {
+ protected:
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::permissions(StorePath(), std::filesystem::perms::owner_all, ignored);
+    TempDataDir::TearDown();
+  }
+  // Every entry of the data folder with its bytes, to tell that nothing was moved or written.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Dir())) {
+      entries.push_back(entry.path().string());
+      std::error_code ec;
+      if (entry.is_regular_file(ec) && ::access(entry.path().c_str(), R_OK) == 0) {
+        const std::string bytes = ReadFile(entry.path().string());
+        entries.back() += " " + std::to_string(bytes.size()) + " bytes, hash " +
+                          std::to_string(std::hash<std::string>{}(bytes));
+      }
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  }
+};
+
+TEST_P(KeyStoreUnopenableTest, IsLeftInPlaceAndReportedAndTheStorePlaysOnInMemory) {
+  GetParam().make(StorePath());
+  if (std::string(GetParam().name) == "NoReadPermission" && ::access(StorePath().c_str(), R_OK) == 0) {
+    GTEST_SKIP() << "this user reads files without read permission (root): the case cannot be made";
+  }
+  const std::vector<std::string> before = Listing();
+
+  KeyStore store;
+  LogCapture log;
+  EXPECT_FALSE(store.Open(Dir()));
+  ASSERT_EQ(ErrorCount(log), 1);
+  const std::string& text = log.Entries()[0].text;
+  EXPECT_NE(text.find("'" + StorePath() + "'"), std::string::npos) << text;
+  EXPECT_NE(text.find(GetParam().reason), std::string::npos) << text;
+  EXPECT_EQ(text.find("moved"), std::string::npos) << text;
+  EXPECT_FALSE(store.IsOpen());
+
+  store.SetInt("Progress", 9);
+  EXPECT_EQ(store.GetInt("Progress"), 9);
+  EXPECT_TRUE(store.Flush());
+  store.Close();
+  EXPECT_EQ(Listing(), before) << "nothing moved aside, nothing written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeyStoreUnopenableTest, ::testing::ValuesIn(kUnopenable),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(KeyStoreFileTest, RowsThatBreakTheTypeRulesAreSkippedAndTheRestKept) {

@@ -1,6 +1,6 @@
 #pragma once
-// A temporary data folder per test, and a second connection that reads the store file the way
-// another process would, to tell what is really on disk.
+// A fresh data folder per test, removed after it, and a second connection that reads the store
+// file the way another process would, to tell what is really on disk.
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -13,22 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/testing/TempFolder.h"
+
 namespace platform::testing {
 
 class TempDataDir : public ::testing::Test {
  public:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "tb-store-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests carry slashes
-    dir_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Dir() const { return dir_.string(); }
-  std::string StorePath() const { return (dir_ / "store.sqlite3").string(); }
+  std::string Dir() const { return folder_.str(); }
+  std::string StorePath() const { return folder_.File("store.sqlite3"); }
 
   static void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -64,7 +56,7 @@ class TempDataDir : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path dir_;
+  TempFolder folder_{"tb-store"};
 };
 
 }  // namespace platform::testing

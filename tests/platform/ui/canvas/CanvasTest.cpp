@@ -12,6 +12,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/testing/SceneTest.h"
+#include "platform/core/testing/TempFolder.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/render/Screen.h"
@@ -205,7 +206,8 @@ TEST_F(PointerTest, AHiddenButtonNeitherBlocksNorClicks) {
 
 // What SDL's "disk" audio driver wrote while one press and release was played on the button.
 std::vector<float> HeardDuringATap(const std::function<void()>& tap) {
-  const std::string path = ::testing::TempDir() + "ui_click.raw";
+  const testing::TempFolder folder("ui-click");
+  const std::string path = folder.File("ui_click.raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
   {

@@ -7,6 +7,7 @@
 #include <stb_image.h>
 
 #include "platform/core/testing/SceneTest.h"
+#include "platform/core/testing/TempFolder.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
@@ -92,7 +93,8 @@ class HudScreenshotTest : public testing::SceneTest {
 TEST_F(HudScreenshotTest, TheScreenshotShowsSkyGroundShadedBoxesAndTheHud) {
   Step(2);
   render_->RenderFrame();
-  const std::string path = ::testing::TempDir() + "hud_shot.png";
+  const testing::TempFolder folder("hud-shot");
+  const std::string path = folder.File("hud_shot.png");
   std::string error;
   ASSERT_TRUE(render_->SaveScreenshot(path, error)) << error;
   EXPECT_GT(std::filesystem::file_size(path), 10'000u);
