@@ -82,15 +82,19 @@ GameObject* BuildShopButton(GameObject* hud) {
 // The shop of rocket skins, three by three, under the HUD's top rows; the shop button opens it,
 // the cross closes it.
 void BuildShopPanel(GameObject* canvas, GameManager& manager) {
-  GameObject* shop = GameObject::Create("SkinShop", canvas->transform());
-  auto* shopRect = shop->AddComponent<platform::RectTransform>();
-  shopRect->Stretch();
-  shopRect->pivot = {0.5f, 0.0f};
-  shopRect->sizeDelta = {0.0f, -kTopBar};
-  AddImage(shop, kBackdrop);
+  // The whole screen catches the pointer (a tap beside the card must not start the level), but
+  // only the part under the HUD's top rows is dimmed.
+  GameObject* shop = Stretched(canvas, "SkinShop");
+  AddImage(shop, {0.0f, 0.0f, 0.0f, 0.0f});
   shop->SetActive(false);
+  GameObject* dim = GameObject::Create("Dim", shop->transform());
+  auto* dimRect = dim->AddComponent<platform::RectTransform>();
+  dimRect->Stretch();
+  dimRect->pivot = {0.5f, 0.0f};
+  dimRect->sizeDelta = {0.0f, -kTopBar};
+  AddImage(dim, kBackdrop);
 
-  GameObject* card = Panel(shop, "Card", kTop, {0.0f, -10.0f}, {1020.0f, 1460.0f}, kCard);
+  GameObject* card = Panel(dim, "Card", kTop, {0.0f, -10.0f}, {1020.0f, 1460.0f}, kCard);
   manager.ShopTitleText = Label(card, "ShopTitleText", kTop, {0.0f, -30.0f}, {700.0f, 110.0f}, "", 84.0f);
   GameObject* grid = Node(card, "Grid", kTop, {0.0f, -160.0f}, {960.0f, 1260.0f});
   const std::vector<int> prices = CashPrices();

@@ -9,7 +9,10 @@
 #include "economy/UnlockedStuff.h"
 #include "flow/GameManager.h"
 #include "platform/core/testing/SceneTest.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/store/Store.h"
 #include "tests/flow/GameFlowTest.h"
 
@@ -189,7 +192,7 @@ TEST_F(ShippedShopTest, TheEquippedSkinSurvivesARestart) {
   GameObject* canvas = GameObject::Find("Canvas");
   canvas->transform()->Find("HUD/ShopButton")->gameObject()->GetComponent<platform::Button>()->Click();
   Step();
-  auto* navy = canvas->transform()->Find("SkinShop/Card/Grid/Skin6")->gameObject()->GetComponent<AShopButton>();
+  auto* navy = canvas->transform()->Find("SkinShop/Dim/Card/Grid/Skin6")->gameObject()->GetComponent<AShopButton>();
   ASSERT_NE(navy, nullptr);
   navy->BuyThisOne();
   EXPECT_FLOAT_EQ(Store::GetFloat("Cash"), 2000.0f - static_cast<float>(RocketSkin(6).price));
@@ -205,8 +208,39 @@ TEST_F(ShippedShopTest, TheEquippedSkinSurvivesARestart) {
   canvas = GameObject::Find("Canvas");
   canvas->transform()->Find("HUD/ShopButton")->gameObject()->GetComponent<platform::Button>()->Click();
   Step();
-  auto* again = canvas->transform()->Find("SkinShop/Card/Grid/Skin6")->gameObject()->GetComponent<AShopButton>();
+  auto* again = canvas->transform()->Find("SkinShop/Dim/Card/Grid/Skin6")->gameObject()->GetComponent<AShopButton>();
   EXPECT_EQ(again->CostText->text, "USING");
+}
+
+// A tap beside the open shop's card lands on the shop, not on the full-screen start control.
+TEST_F(ShippedShopTest, ATapBesideTheOpenShopDoesNotStartTheLevel) {
+  platform::Engine::AddService<platform::UiSystem>();
+  platform::Screen::width = 540;
+  platform::Screen::height = 960;
+  const auto tap = [this](platform::Vector2 at) {
+    platform::InputFrame press;
+    press.pointerPressed = press.pointerHeld = true;
+    press.pointerPosition = at;
+    platform::Input::Set(press);
+    Step();
+    platform::InputFrame release;
+    release.pointerReleased = true;
+    release.pointerPosition = at;
+    platform::Input::Set(release);
+    Step();
+    platform::Input::Set({});
+  };
+  const platform::Vector2 besideTheCard(270.0f, 960.0f - 125.0f);  // the level label, above the card
+  for (bool shopOpen : {true, false}) {
+    LoadLevel();
+    Step();
+    if (shopOpen)
+      GameObject::Find("Canvas")->transform()->Find("HUD/ShopButton")->gameObject()->GetComponent<platform::Button>()->Click();
+    Step();
+    tap(besideTheCard);
+    EXPECT_EQ(GameManager::GameStarted, !shopOpen) << shopOpen;
+  }
+  platform::Input::ResetStatics();
 }
 
 }  // namespace
