@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/RocketSkins.h"
+#include "economy/UnlockedStuff.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -74,6 +75,18 @@ GameObject* BuildRocketModel(const RocketSkinLook& look, Transform* parent) {
          {0.0f, r + span * 0.5f, -length * 0.5f + 0.16f});
   }
   return model;
+}
+
+UnlockedStuff* BuildRocketSkins(Transform* parent) {
+  GameObject* skins = GameObject::Create("RocketSkins", parent);
+  auto* display = skins->AddComponent<UnlockedStuff>();
+  display->TheRockets.resize(1);  // element 0 stands for no skin
+  for (int n = 1; n <= kRocketSkinCount; ++n) {
+    GameObject* model = BuildRocketModel(RocketSkin(n), skins->transform());
+    model->SetActive(false);
+    display->TheRockets.push_back(model);
+  }
+  return display;
 }
 
 }  // namespace game::content

@@ -10,6 +10,7 @@ class Transform;
 
 namespace game {
 struct RocketSkinLook;
+class UnlockedStuff;
 }
 
 namespace game::content {
@@ -19,5 +20,8 @@ namespace game::content {
 platform::GameObject* BuildLauncherModel(const RocketSkinLook& look, platform::Transform* parent);
 /// The rocket of `look`, nose along +z from the origin at its middle.
 platform::GameObject* BuildRocketModel(const RocketSkinLook& look, platform::Transform* parent);
+/// Every skin's rocket under `parent` (a rocket template), with the display that shows the
+/// equipped one when a copy starts. Returns the display.
+UnlockedStuff* BuildRocketSkins(platform::Transform* parent);
 
 }  // namespace game::content

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsManager.h"
+#include "content/SkinModels.h"
 #include "economy/AShopButton.h"
 #include "economy/RocketSkins.h"
 #include "economy/UnlockedStuff.h"
@@ -241,6 +242,32 @@ TEST_F(ShippedShopTest, ATapBesideTheOpenShopDoesNotStartTheLevel) {
     EXPECT_EQ(GameManager::GameStarted, !shopOpen) << shopOpen;
   }
   platform::Input::ResetStatics();
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The rockets' look: a rocket template carrying every skin shows the equipped one in each copy,
+// whenever the copy is made.
+class RocketSkinModelsTest : public platform::testing::SceneTest {};
+
+TEST_F(RocketSkinModelsTest, EveryCopyOfARocketTemplateShowsTheSkinEquippedWhenItStarts) {
+  GameObject* rocket = GameObject::CreateTemplate("Rocket");
+  UnlockedStuff* display = content::BuildRocketSkins(rocket->transform());
+  ASSERT_EQ(display->TheRockets.size(), static_cast<size_t>(kRocketSkinCount + 1));
+  GameManager::GameStarted = true;  // rockets fly after the start
+  for (int skin : {7, 2}) {
+    Store::SetInt("SkinCurrent", skin);
+    GameObject* copy = platform::Instantiate(*rocket);
+    Step();
+    auto* shown = copy->GetComponentInChildren<UnlockedStuff>();
+    for (int n = 1; n <= kRocketSkinCount; ++n)
+      EXPECT_EQ(shown->TheRockets[static_cast<size_t>(n)]->activeSelf(), n == skin) << skin << " model " << n;
+    EXPECT_NE(shown->TheRockets[1].Get(), display->TheRockets[1].Get()) << "the copy shows its own models";
+  }
 }
 
 }  // namespace
