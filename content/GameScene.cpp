@@ -1,6 +1,8 @@
 #include <string_view>
 
+#include "content/AimRig.h"
 #include "content/GameSceneVisuals.h"
+#include "content/RocketTemplates.h"
 #include "content/Scenes.h"
 #include "content/Screens.h"
 #include "flow/AttributionInit.h"
@@ -115,8 +117,6 @@ void BuildGameScene() {
   GameManager& manager = *managerObject->AddComponent<GameManager>();
   GameObject::Create("AttributionInit")->AddComponent<AttributionInit>();
 
-  GameObject* camera = GameObject::Create("Main Camera");
-  camera->SetTag("MainCamera");
   GameObject::Create("Floor")->SetTag("Floor");
 
   GameObject* effects = GameObject::Create("Effects");
@@ -128,6 +128,7 @@ void BuildGameScene() {
   manager.LoseBackingFade = Panel(canvas, "LoseBackingFade", kBacking, false);
   manager.WinPanel = ResultPanel(canvas, "WinPanel", TranslationList::MissionComplete);
   manager.LosePanel = ResultPanel(canvas, "LosePanel", TranslationList::MissionFailed);
+  BuildAimRig(canvas, BuildRocketTemplates().rocket);
   AddGameSceneVisuals();
   BuildScreens(canvas, manager);
 }

@@ -6,12 +6,17 @@
 
 namespace game::content {
 
-// Every skin's launcher under the rig, all hidden until UnlockedStuff shows the equipped one;
-// element 0 of its list stands for no skin.
+// Every skin's launcher on the aim rig's launcher, all hidden until UnlockedStuff shows the
+// equipped one; element 0 of its list stands for no skin. The skins bring their own body and
+// tube, so the rig's plain ones are hidden; its sight stays.
 void BuildLauncherSkins() {
-  platform::GameObject* rig = platform::GameObject::Find("LauncherRig");
-  if (rig == nullptr) return;
-  platform::GameObject* skins = platform::GameObject::Create("LauncherSkins", rig->transform());
+  platform::GameObject* holder = platform::GameObject::Find("ChopperHolder");
+  platform::Transform* found = holder != nullptr ? holder->transform()->Find("Launcher") : nullptr;
+  if (found == nullptr) return;
+  platform::GameObject* launcher = found->gameObject();
+  for (const char* plain : {"Body", "Tube"})
+    if (platform::Transform* part = launcher->transform()->Find(plain)) part->gameObject()->SetActive(false);
+  platform::GameObject* skins = platform::GameObject::Create("LauncherSkins", launcher->transform());
   auto* display = skins->AddComponent<UnlockedStuff>();
   display->TheRockets.resize(1);
   for (int n = 1; n <= kRocketSkinCount; ++n) {

@@ -72,7 +72,11 @@ void OpenWith(GameObject* panel, platform::Component* target, std::string operat
 void BuildConfetti(GameManager& manager) {
   GameObject* confetti = manager.Confetti.Get();
   if (confetti == nullptr) return;
-  confetti->transform()->SetPosition({0.0f, 126.0f, -30.0f});
+  // Twelve units in front of the camera, a little below the middle of the view.
+  if (GameObject* camera = GameObject::Find("Main Camera")) {
+    platform::Transform* view = camera->transform();
+    confetti->transform()->SetPosition(view->position() + view->rotation() * platform::Vector3(0.0f, -1.5f, 12.0f));
+  }
   const Vector4 colours[] = {{1.0f, 0.3f, 0.35f, 1}, {1.0f, 0.85f, 0.2f, 1}, {0.3f, 0.8f, 1.0f, 1}, {0.45f, 0.95f, 0.4f, 1}};
   std::uint32_t seed = 11;
   for (const Vector4& colour : colours) {

@@ -1,23 +1,42 @@
 // townbuster: the game. See platform/app/AppOptions.h for the command line. Standard output gets
 // the event log: first "seed N" (the seed of the run; --seed N plays the same run again), then one
-// line per level event.
+// line per level event, rocket fired and impact.
 
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
+#include "content/PracticeTarget.h"
 #include "content/Scenes.h"
 #include "flow/LevelEvents.h"
 #include "flow/SdkSettings.h"
 #include "platform/app/App.h"
 #include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/SdkConfig.h"
+#include "weapons/ShotEvents.h"
 
 namespace {
 
-void PrintLevelEvent(game::LevelEventKind kind, std::string_view detail) {
-  std::printf("frame %lld: %s %.*s\n", static_cast<long long>(platform::Time::frameCount),
-              game::LevelEvents::Name(kind), static_cast<int>(detail.size()), detail.data());
+constexpr std::string_view kPracticeTargetFlag = "--practice-target";
+bool practiceTarget = false;
+
+void PrintEvent(const char* name, std::string_view detail) {
+  std::printf("frame %lld: %s %.*s\n", static_cast<long long>(platform::Time::frameCount), name,
+              static_cast<int>(detail.size()), detail.data());
   std::fflush(stdout);
+}
+
+void PrintLevelEvent(game::LevelEventKind kind, std::string_view detail) {
+  PrintEvent(game::LevelEvents::Name(kind), detail);
+}
+
+void PrintShotEvent(game::ShotEventKind kind, std::string_view detail) { PrintEvent(game::ShotEvents::Name(kind), detail); }
+
+void BuildGameSceneWithPracticeTarget() {
+  game::content::BuildGameScene();
+  game::content::BuildPracticeTarget();
 }
 
 std::string Prepare(const platform::AppOptions& /*options*/, const std::string& /*dataDir*/) {
@@ -25,15 +44,33 @@ std::string Prepare(const platform::AppOptions& /*options*/, const std::string& 
   std::printf("seed %lu\n", static_cast<unsigned long>(platform::Random::seed()));
   std::fflush(stdout);
   game::content::RegisterScenes();
+  if (practiceTarget)
+    platform::SceneManager::RegisterScene(game::content::kGameSceneIndex, "Game", &BuildGameSceneWithPracticeTarget);
   game::LevelEvents::SetListener(&PrintLevelEvent);
+  game::ShotEvents::SetListener(&PrintShotEvent);
   return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The game's own flag is taken out before the engine's parser sees the rest.
+  std::vector<const char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (i == 0 || argv[i] != kPracticeTargetFlag) {
+      args.push_back(argv[i]);
+    } else if (practiceTarget) {
+      std::fprintf(stderr, "townbuster: %s given more than once\n", kPracticeTargetFlag.data());
+      return platform::kExitUsage;
+    } else {
+      practiceTarget = true;
+    }
+  }
   platform::AppSetup setup;
   setup.programName = "townbuster";
   setup.prepare = &Prepare;
-  return platform::RunApp(argc, argv, setup);
+  setup.extraUsage =
+      "  --practice-target     put a practice target (an \"Enemy\") in the town, so a level can be\n"
+      "                        played before the level layouts bring soldiers\n";
+  return platform::RunApp(static_cast<int>(args.size()), args.data(), setup);
 }

@@ -147,4 +147,18 @@ TEST_F(ScreenshotRunTest, ShotsHonourTheSizeAndKeepTheTopAndBottomOfTheHud) {
   }
 }
 
+TEST_F(ScreenshotRunTest, SequenceWritesOnePicturePerListedFrame) {
+  const std::string shot = (root_ / "seq.png").string();
+  std::string log;
+  ASSERT_EQ(RunHeadless(shot, log, "--screenshot-at 20,100"), 0) << log;
+  EXPECT_FALSE(fs::exists(shot)) << "the sequence replaces the last-frame picture";
+  const Picture boot((root_ / "seq-20.png").string());
+  const Picture level((root_ / "seq-100.png").string());
+  ASSERT_TRUE(boot.Loaded()) << log;
+  ASSERT_TRUE(level.Loaded()) << log;
+  // Frame 20 is still the boot scene, an empty horizon; frame 100 shows the level with its label.
+  EXPECT_LT(boot.Share(95, 95, 445, 150, TextLike), 0.005f);
+  EXPECT_GT(level.Share(95, 95, 445, 150, TextLike), 0.03f);
+}
+
 }  // namespace
