@@ -1,10 +1,9 @@
 #include <string>
 
-#include "content/CallOnEnable.h"
+#include "content/PanelOpening.h"
 #include "content/ScreenIcons.h"
 #include "content/Screens.h"
 #include "content/UiBuild.h"
-#include "content/UiReveal.h"
 #include "flow/CanvasManager.h"
 #include "flow/GameManager.h"
 #include "flow/MedalChange.h"
@@ -90,16 +89,17 @@ void BuildScreens(GameObject* canvas, GameManager& manager) {
   };
   canvas->AddComponent<SettingsHotkey>()->SettingsPanel = settingsPanel;
 
-  // Banners open as the result panels' parts do.
+  // Banners open as the result panels' parts do; the out-of-ammo one is red, bad news.
   for (const char* banner : {"BonusMessage", "NewWorldUnlockedMessage", "OutOfAmmo"}) {
     GameObject* object = FindUnder(hud, banner);
     if (object == nullptr) continue;
-    object->AddComponent<UiReveal>();
     if (auto* image = object->GetComponent<platform::Image>()) image->cornerRadius = 28.0f;
   }
   // Running out is bad news: red, where the stage banners are gold.
   if (GameObject* outOfAmmo = FindUnder(hud, "OutOfAmmo"))
     outOfAmmo->GetComponent<platform::Image>()->color = {0.85f, 0.2f, 0.18f, 1.0f};
+  for (const char* banner : {"BonusMessage", "NewWorldUnlockedMessage", "OutOfAmmo"})
+    if (GameObject* object = FindUnder(hud, banner)) AddOpening(object);
   BuildLauncherSkins();
 }
 

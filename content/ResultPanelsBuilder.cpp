@@ -5,7 +5,7 @@
 #include "content/ScreenIcons.h"
 #include "content/Screens.h"
 #include "content/UiBuild.h"
-#include "content/UiReveal.h"
+#include "content/PanelOpening.h"
 #include "flow/CanvasManager.h"
 #include "flow/GameManager.h"
 #include "flow/LinkBackToCanvas.h"
@@ -41,9 +41,7 @@ platform::TextLabel* CoinRow(GameObject* row, std::string caption) {
 }
 
 GameObject* Part(GameObject* parent, std::string_view name, float y, Vector2 size) {
-  GameObject* part = Node(parent, name, kCentre, {0.0f, y}, size, false);
-  part->AddComponent<UiReveal>();
-  return part;
+  return Node(parent, name, kCentre, {0.0f, y}, size, false);
 }
 
 // One press leaves the panel: the button locks so a second tap cannot bank the tally again.
@@ -52,6 +50,7 @@ GameObject* LeaveButton(GameObject* panel, std::string_view name, std::string te
   AddImage(part, kGreen, {}, 30.0f);
   auto* button = part->AddComponent<platform::Button>();
   AddLabel(Stretched(part, "Label"), std::move(text), 68.0f);
+  AddOpening(part);
   Ref<CanvasManager> target = &canvas;
   Ref<platform::Button> self = button;
   button->onClick = [target, self] {
@@ -115,7 +114,7 @@ void BuildResultPanels(GameObject* canvas, GameManager& manager) {
       image->cornerRadius = 28.0f;
     }
   for (GameObject* backing : {manager.WinBackingFade.Get(), manager.LoseBackingFade.Get()})
-    if (backing != nullptr) backing->AddComponent<UiReveal>()->slide = 0.0f;
+    if (backing != nullptr) AddOpening(backing);
 
   // Win: "LEVEL n", the result, the medal of the stage just won, then the parts one by one.
   Restyle(win, kCentre, {0.0f, 0.0f}, kPanelSize);
@@ -136,6 +135,7 @@ void BuildResultPanels(GameObject* canvas, GameManager& manager) {
 
   GameObject* winTally = Part(win, "TallyRow", -110.0f, {760.0f, 100.0f});
   canvasManager.WinCoins = CoinRow(winTally, "EARNED");
+  AddOpening(winTally);
 
   // Lose: the result over a grey rocket, then its parts.
   Restyle(lose, kCentre, {0.0f, 0.0f}, kPanelSize);
@@ -149,11 +149,12 @@ void BuildResultPanels(GameObject* canvas, GameManager& manager) {
   Icon(lose, "SpentRocket", kCentre, {0.0f, 150.0f}, {260.0f, 260.0f}, "RocketIcon")->color = {0.45f, 0.45f, 0.5f, 1.0f};
   GameObject* loseTally = Part(lose, "TallyRow", -110.0f, {760.0f, 100.0f});
   canvasManager.LoseCoins = CoinRow(loseTally, "EARNED");
+  AddOpening(loseTally);
 
   // The coin total is one read-out shared by both panels: a part of each, drawn over them.
   GameObject* totalRow = Node(canvas, "CoinTotalRow", kCentre, {0.0f, -230.0f}, {760.0f, 100.0f}, false);
-  totalRow->AddComponent<UiReveal>();
   canvasManager.CoinTotal = CoinRow(totalRow, "TOTAL");
+  AddOpening(totalRow);
 
   GameObject* next = LeaveButton(win, "ContinueButton", TranslationList::Continue, canvasManager);
   GameObject* retry = LeaveButton(lose, "RetryButton", TranslationList::Retry, canvasManager);
@@ -175,13 +176,13 @@ void BuildResultPanels(GameObject* canvas, GameManager& manager) {
     };
   }
 
+  // Each panel fills its tally as it opens and reveals its parts once its opening has played.
   for (GameObject* panel : {win, lose}) {
-    panel->AddComponent<UiReveal>();
     auto* link = panel->AddComponent<LinkBackToCanvas>();
     link->MainCanvas = canvas;
     link->isWin = panel == win;
     OpenWith(panel, &canvasManager, panel == win ? "WinLevel" : "LoseLevel", 0.0f);
-    OpenWith(panel, link, "ActivatePanelParts", 0.35f);
+    AddOpening(panel, kOpeningSeconds, "ActivatePanelParts");
   }
   BuildConfetti(manager);
 }
