@@ -128,7 +128,9 @@ void BuildGameScene() {
   manager.LoseBackingFade = Panel(canvas, "LoseBackingFade", kBacking, false);
   manager.WinPanel = ResultPanel(canvas, "WinPanel", TranslationList::MissionComplete);
   manager.LosePanel = ResultPanel(canvas, "LosePanel", TranslationList::MissionFailed);
-  BuildAimRig(canvas, BuildRocketTemplates().rocket);
+  const RocketTemplates rockets = BuildRocketTemplates();
+  AddRocketSkins(rockets.rocket, rockets.splitRocket);
+  BuildAimRig(canvas, rockets.rocket);
   AddGameSceneVisuals();
   BuildScreens(canvas, manager);
 }

@@ -27,5 +27,8 @@ void BuildSettingsPanel(platform::GameObject* canvas);
 void BuildResultPanels(platform::GameObject* canvas, GameManager& manager);
 void BuildShopPanel(platform::GameObject* canvas, GameManager& manager);
 void BuildLauncherSkins();
+/// Dresses the rocket templates in the skins: every skin's model (the equipped one shows in each
+/// copy) and the skin's colours on the trail and the blast's fire.
+void AddRocketSkins(platform::GameObject* rocket, platform::GameObject* splitRocket);
 
 }  // namespace game::content

@@ -42,7 +42,7 @@ struct RocketSkinLook {
   float noseLength = 0.3f;
   int finCount = 4;
 
-  int effectIndex = 0;  ///< element of the rocket's impact effects to set off
+  int effectIndex = 0;  ///< the rocket's impact effect this skin sets off (the rocket's own table)
   platform::Vector4 blastColor{1.0f, 0.6f, 0.15f, 1.0f};  ///< fireball tint
   platform::Vector4 blastSmoke{0.3f, 0.3f, 0.3f, 0.0f};   ///< colour the fireball fades to
 };
