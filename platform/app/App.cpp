@@ -15,6 +15,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputRecording.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInputSource.h"
@@ -144,6 +145,7 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
   Window& window = *p.render->window();
   window.SetEventListener([&p](const SDL_Event& event) { p.mouse.HandleEvent(event); });
   bool paused = false;
+  bool relativeMouse = false;
   ScreenshotSequence sequence(program, options);
   auto last = std::chrono::steady_clock::now();
   for (std::int64_t frame = 0; KeepPlaying(); ++frame) {
@@ -151,6 +153,10 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(window.Handle(), &windowWidth, &windowHeight);
     p.mouse.SetWindowSize(windowWidth, windowHeight, window.Width(), window.Height());
+    if (Input::relativeMouseMode() != relativeMouse) {
+      relativeMouse = Input::relativeMouseMode();
+      SDL_SetRelativeMouseMode(relativeMouse ? SDL_TRUE : SDL_FALSE);
+    }
     const WindowEvents events = window.PumpEvents();
     if (events.closeRequested) break;
     if (events.focusLost && !paused) {
