@@ -5,6 +5,7 @@
 #include "content/GameSceneVisuals.h"
 #include "content/RocketTemplates.h"
 #include "content/Scenes.h"
+#include "content/Screens.h"
 #include "flow/AttributionInit.h"
 #include "flow/GameManager.h"
 #include "flow/TranslationList.h"
@@ -89,9 +90,9 @@ void BuildHud(GameObject* canvas, GameManager& manager) {
   start->AddComponent<Button>()->Bind(&manager, "StartGame");
   manager.CallToActionText = Label(start, "CallToActionText", "");
 
-  GameObject* shop = Panel(hud, "ShopPanel", kPanel, true);
-  manager.ShopTitleText = Label(shop, "ShopTitleText", "");
-  manager.RemoveOnGameStart = {start, shop};
+  GameObject* shop = BuildShopButton(hud);
+  GameObject* upgrades = BuildUpgradePanel(hud, manager);
+  manager.RemoveOnGameStart = {start, shop, upgrades};
 
   MakeButton(hud, "RestartButton", "", kWhite, &manager, "RestartScene");
 
@@ -133,8 +134,11 @@ void BuildGameScene() {
   manager.LoseBackingFade = Panel(canvas, "LoseBackingFade", kBacking, false);
   manager.WinPanel = ResultPanel(canvas, "WinPanel", TranslationList::MissionComplete);
   manager.LosePanel = ResultPanel(canvas, "LosePanel", TranslationList::MissionFailed);
-  BuildAimRig(canvas, BuildRocketTemplates().rocket);
+  const RocketTemplates rockets = BuildRocketTemplates();
+  AddRocketSkins(rockets.rocket, rockets.splitRocket);
+  BuildAimRig(canvas, rockets.rocket);
   AddGameSceneVisuals();
+  BuildScreens(canvas, manager);
 }
 
 }  // namespace game::content
