@@ -3,6 +3,7 @@
 #include "ads/AdsManager.h"
 #include "content/AimRig.h"
 #include "content/GameSceneVisuals.h"
+#include "content/RewardOffers.h"
 #include "content/RocketTemplates.h"
 #include "content/Scenes.h"
 #include "content/Screens.h"
@@ -139,6 +140,7 @@ void BuildGameScene() {
   BuildAimRig(canvas, rockets.rocket);
   AddGameSceneVisuals();
   BuildScreens(canvas, manager);
+  BuildRewardOffers(canvas, manager);
 }
 
 }  // namespace game::content

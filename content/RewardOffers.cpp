@@ -76,19 +76,19 @@ TextLabel* LabelOf(GameObject* object) {
 }
 
 // The bar the needle sweeps: seven segments x2 x3 x4 x5 x4 x3 x2 with a white needle.
-void BuildBar(GameObject* panel, RVWheel& wheel, float y) {
-  constexpr float kWidth = 840.0f;
+void BuildBar(GameObject* panel, RVWheel& wheel, Vector2 at) {
+  constexpr float kWidth = 720.0f;
   constexpr float kSegment = kWidth / MultiplierBar::kSegmentCount;
-  GameObject* bar = Node(panel, "MultiplierBar", {0.5f, 0.5f}, {0.0f, y}, {kWidth, 110.0f});
+  GameObject* bar = Node(panel, "MultiplierBar", {0.5f, 0.5f}, at, {kWidth, 100.0f});
   Fill(bar, kTrack, 16.0f);
   for (int i = 0; i < MultiplierBar::kSegmentCount; ++i) {
     const int k = MultiplierBar::kSegments[i];
     GameObject* segment = Node(bar, "x" + std::to_string(k), {0.0f, 0.5f},
-                               {kSegment * (static_cast<float>(i) + 0.5f), 0.0f}, {kSegment - 8.0f, 90.0f});
+                               {kSegment * (static_cast<float>(i) + 0.5f), 0.0f}, {kSegment - 8.0f, 82.0f});
     Fill(segment, kSegmentColours[k - 2], 12.0f);
-    Text(segment, "Label", "x" + std::to_string(k), 52.0f);
+    Text(segment, "Label", "x" + std::to_string(k), 46.0f);
   }
-  GameObject* needle = Node(bar, "Needle", {0.5f, 0.5f}, {0.0f, 0.0f}, {14.0f, 140.0f});
+  GameObject* needle = Node(bar, "Needle", {0.5f, 0.5f}, {0.0f, 0.0f}, {14.0f, 128.0f});
   Fill(needle, kWhite, 6.0f);
   auto* sweep = bar->AddComponent<MultiplierBar>();
   sweep->Wheel = &wheel;
@@ -96,30 +96,37 @@ void BuildBar(GameObject* panel, RVWheel& wheel, float y) {
   sweep->BarWidth = kWidth - kSegment;  // the needle stops at the middle of the end segments
 }
 
-// One result panel's offer. `leave` is the panel's plain way out, hidden once the offer settles.
+// One result panel's offer, in two rows under the panel (whose own parts fill it): the coin
+// reward and the bar, then the take button and, after its delay, the no-thanks button. `leave`
+// is the panel's plain way out, hidden once the offer settles.
+constexpr Vector2 kOfferAnchor{0.5f, 0.0f};  // the panel's bottom edge
+constexpr Vector2 kBarAt{100.0f, -75.0f};
+constexpr Vector2 kTakeAt{-130.0f, -225.0f};
+constexpr Vector2 kTakeSize{560.0f, 150.0f};
+
 void BuildMultiplierOffer(GameObject* panel, bool lose, GameObject* leave) {
-  GameObject* wheelObject = Node(panel, "RVWheel", {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  GameObject* wheelObject = Node(panel, "RVWheel", kOfferAnchor, {0.0f, 0.0f}, {0.0f, 0.0f});
   auto* wheel = wheelObject->AddComponent<RVWheel>();
   wheel->isLoseScreen = lose;
-  BuildBar(wheelObject, *wheel, -150.0f);
+  BuildBar(wheelObject, *wheel, kBarAt);
 
-  GameObject* take = Node(wheelObject, "TakeButton", {0.5f, 0.5f}, {0.0f, -300.0f}, {620.0f, 170.0f});
+  GameObject* take = Node(wheelObject, "TakeButton", {0.5f, 0.5f}, kTakeAt, kTakeSize);
   Fill(take, kVideoGreen, 30.0f);
   take->AddComponent<platform::Button>()->Bind(wheel, "TakeThisRewardOffer");
-  GameObject* caption = Node(take, "Caption", {0.5f, 1.0f}, {0.0f, -32.0f}, {600.0f, 44.0f});
-  Text(caption, "Label", "WATCH A VIDEO", 36.0f, kGold);
-  GameObject* amount = Node(take, "Amount", {0.5f, 0.5f}, {0.0f, -18.0f}, {600.0f, 100.0f});
-  wheel->ButtonTextAmount = Text(amount, "Label", "", 76.0f);
+  GameObject* caption = Node(take, "Caption", {0.5f, 1.0f}, {0.0f, -28.0f}, {540.0f, 40.0f});
+  Text(caption, "Label", "WATCH A VIDEO", 34.0f, kGold);
+  GameObject* amount = Node(take, "Amount", {0.5f, 0.5f}, {0.0f, -16.0f}, {540.0f, 90.0f});
+  wheel->ButtonTextAmount = Text(amount, "Label", "", 70.0f);
 
   // Under the wheel, as the take button is: settling hides the wheel and with it every way to
   // pay a second time.
-  GameObject* noThanks = Node(wheelObject, "NoThanksButton", {0.5f, 0.5f}, {0.0f, -430.0f}, {420.0f, 90.0f}, false);
+  GameObject* noThanks = Node(wheelObject, "NoThanksButton", {0.5f, 0.5f}, {330.0f, kTakeAt.y}, {300.0f, 110.0f}, false);
   Fill(noThanks, kQuiet, 24.0f);
   noThanks->AddComponent<platform::Button>()->Bind(wheel, "NoJustContinue");
-  Text(noThanks, "Label", "NO THANKS", 48.0f);
+  Text(noThanks, "Label", "NO THANKS", 44.0f);
   wheelObject->AddComponent<ShowNoThanks>()->NoThanksButton = noThanks;
 
-  GameObject* wonReadOut = Node(panel, "ShowMoneyWon", {0.5f, 0.5f}, {0.0f, -300.0f}, {620.0f, 170.0f}, false);
+  GameObject* wonReadOut = Node(panel, "ShowMoneyWon", kOfferAnchor, kTakeAt, kTakeSize, false);
   wheel->MoneyWon = Text(wonReadOut, "MoneyWon", "", 96.0f, kGold);
   wheel->ShowMoneyWon = wonReadOut;
   wheel->TakeButton = take;
@@ -127,10 +134,10 @@ void BuildMultiplierOffer(GameObject* panel, bool lose, GameObject* leave) {
 }
 
 void BuildResultTexts(GameObject* panel, bool lose, GameObject* leave) {
-  GameObject* coins = Node(panel, "CoinRewardText", {0.5f, 0.5f}, {0.0f, 250.0f}, {600.0f, 120.0f});
+  GameObject* coins = Node(panel, "CoinRewardText", kOfferAnchor, {-410.0f, kBarAt.y}, {220.0f, 100.0f});
   auto* rewardPanel = panel->AddComponent<RewardPanel>();
   rewardPanel->isGameLostScreen = lose;
-  rewardPanel->CoinRewardText = Text(coins, "Label", "", 110.0f, kGold);
+  rewardPanel->CoinRewardText = Text(coins, "Label", "", 80.0f, kGold);
   GameObject* message = FindChild(panel, "ResultText");
   rewardPanel->MissionMessage = message != nullptr ? message->GetComponent<TextLabel>() : nullptr;
   // Without a leave button of its own the panel's caption goes on its no-thanks button.

@@ -1,4 +1,4 @@
-// The reward offers built onto the real game scene, played as a level: a lost level's x3 offer
+// The reward offers of the real game scene, played as a level: a lost level's x3 offer
 // taken through a rewarded ad watched to its end pays three times the loss reward and retries
 // the stage; with no ad to be had the offer is dropped, nothing is paid, and the player leaves
 // through the no-thanks button with the plain reward.
@@ -7,7 +7,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/RVWheel.h"
-#include "content/RewardOffers.h"
+#include "content/Scenes.h"
 #include "flow/TranslationList.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/ui/Button.h"
@@ -32,7 +32,6 @@ class ResultOffersSceneTest : public testing::GameFlowTest {
     AdMediation::Configure(settings);
     platform::SceneManager::RegisterScene(content::kGameSceneIndex, "Game", [] {
       content::BuildGameScene();
-      content::BuildRewardOffers(GameObject::Find("Canvas"), *GameObject::Find("GameManager")->GetComponent<GameManager>());
       GameObject::Create("Soldier")->SetTag("Enemy");
     });
     platform::SceneManager::LoadSceneImmediate(content::kGameSceneIndex);

@@ -2,9 +2,6 @@
 // rocket past the practice target, the lose panel's x3 offer is taken, the rewarded ad is watched
 // to its end and closed, and "Cash" has grown by three times the loss reward; with the ad
 // service's fill rate at 0 the same taps find no ad and nothing is paid.
-//
-// Disabled until the game scene calls content::BuildRewardOffers (it waits for the HUD and result
-// panels it builds onto); run with --gtest_also_run_disabled_tests once the scene carries it.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -28,9 +25,9 @@ namespace fs = std::filesystem;
 constexpr int kTakeFrame = 2473;
 constexpr int kCloseFrame = kTakeFrame + 110;  // the 1 s ad has ended by then
 constexpr int kLastFrame = kCloseFrame + 150;
-// Where the controls are at 540 x 960, in pixels with y up: the take button in the middle of the
-// panel; the ad's close control in the top right corner.
-constexpr int kTakeX = 270, kTakeY = 368;
+// Where the controls are at 540 x 960, in pixels with y up: the take button under the panel, left
+// of the middle, above the banner's strip; the ad's close control in the top right corner.
+constexpr int kTakeX = 205, kTakeY = 130;
 constexpr int kCloseX = 490, kCloseY = 910;
 
 // Idle until the level is up, a tap on the start control, then 14 shots (press, drag down a
@@ -100,7 +97,7 @@ class RewardedOfferRunTest : public ::testing::Test {
   platform::testing::TempFolder folder_{"townbuster-rewarded"};
 };
 
-TEST_F(RewardedOfferRunTest, DISABLED_TheTimesThreeOfferPaysThreeTimesTheLossRewardAfterAWatchedAd) {
+TEST_F(RewardedOfferRunTest, TheTimesThreeOfferPaysThreeTimesTheLossRewardAfterAWatchedAd) {
   RunResult run;
   const float cash = PlayAndReadCash("fill=1,fail=0,delay=0.5,countdown=1", run);
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -109,7 +106,7 @@ TEST_F(RewardedOfferRunTest, DISABLED_TheTimesThreeOfferPaysThreeTimesTheLossRew
   EXPECT_NE(run.output.find("scene reload 1"), std::string::npos) << "the stage is played again\n" << run.output;
 }
 
-TEST_F(RewardedOfferRunTest, DISABLED_WithTheFillRateAtZeroTheOfferIsDroppedAndNothingIsPaid) {
+TEST_F(RewardedOfferRunTest, WithTheFillRateAtZeroTheOfferIsDroppedAndNothingIsPaid) {
   RunResult run;
   const float cash = PlayAndReadCash("fill=0,delay=0.5,countdown=1", run);
   ASSERT_EQ(run.exitCode, 0) << run.output;
