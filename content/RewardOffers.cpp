@@ -159,8 +159,11 @@ void BuildBooster(GameObject* button, bool plus5, bool split, bool cluster) {
   if (auto* control = button->GetComponent<platform::Button>()) control->Bind(booster, "TakeThisReward");
 }
 
-void BuildWatchForCash(GameObject* hud) {
-  GameObject* object = Node(hud, "WatchForCash", {1.0f, 1.0f}, {-190.0f, -320.0f}, {300.0f, 110.0f});
+// On the start screen, under the stage row on the right; gone once the level starts, so it never
+// stands in the way of aiming.
+void BuildWatchForCash(GameObject* hud, GameManager& manager) {
+  GameObject* object = Node(hud, "WatchForCash", {1.0f, 1.0f}, {-190.0f, -520.0f}, {300.0f, 110.0f});
+  manager.RemoveOnGameStart.emplace_back(object);
   Fill(object, kVideoGreen, 24.0f);
   auto* button = object->AddComponent<platform::Button>();
   auto* offer = object->AddComponent<WatchForCashButton>();
@@ -188,7 +191,7 @@ void BuildRewardOffers(GameObject* canvas, GameManager& manager) {
   BuildBooster(manager.Plus5Button.Get(), true, false, false);
   BuildBooster(manager.SplitButton.Get(), false, true, false);
   BuildBooster(manager.ClusterButton.Get(), false, false, true);
-  if (GameObject* hud = FindChild(canvas, "HUD")) BuildWatchForCash(hud);
+  if (GameObject* hud = FindChild(canvas, "HUD")) BuildWatchForCash(hud, manager);
 }
 
 }  // namespace game::content
