@@ -21,6 +21,13 @@ const ContactDispatcher::Surface* SurfaceAt(const btCollisionObject& object, int
   return static_cast<const ContactDispatcher::Surface*>(ShapeAt(object, index).getUserPointer());
 }
 
+// Whether any shape of the object may be round; hull and box pairs, most of a heap of fracture
+// pieces, are passed over without reading their points.
+bool MayBeRound(const btCollisionObject& object) {
+  const btCollisionShape& shape = *object.getCollisionShape();
+  return shape.isCompound() || RoundRadius(shape) > 0;
+}
+
 // A body the pass may turn: dynamic and awake (settled and sleeping bodies hold still).
 btRigidBody* Turnable(const btCollisionObject& object) {
   btRigidBody* body = const_cast<btRigidBody*>(btRigidBody::upcast(&object));
@@ -95,7 +102,8 @@ void ApplyRollingResistance(btDispatcher& dispatcher) {
     if (manifold.getNumContacts() == 0) continue;
     btRigidBody* a = Turnable(*manifold.getBody0());
     btRigidBody* b = Turnable(*manifold.getBody1());
-    if (a || b) ResistRoll(manifold, a, b);
+    if (!a && !b) continue;
+    if (MayBeRound(*manifold.getBody0()) || MayBeRound(*manifold.getBody1())) ResistRoll(manifold, a, b);
   }
 }
 
