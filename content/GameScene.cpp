@@ -1,6 +1,8 @@
 #include <string_view>
 
+#include "content/AimRig.h"
 #include "content/GameSceneVisuals.h"
+#include "content/RocketTemplates.h"
 #include "content/Scenes.h"
 #include "flow/AttributionInit.h"
 #include "flow/GameManager.h"
@@ -114,8 +116,6 @@ void BuildGameScene() {
   GameManager& manager = *managerObject->AddComponent<GameManager>();
   GameObject::Create("AttributionInit")->AddComponent<AttributionInit>();
 
-  GameObject* camera = GameObject::Create("Main Camera");
-  camera->SetTag("MainCamera");
   GameObject::Create("Floor")->SetTag("Floor");
 
   GameObject* effects = GameObject::Create("Effects");
@@ -127,6 +127,7 @@ void BuildGameScene() {
   manager.LoseBackingFade = Panel(canvas, "LoseBackingFade", kBacking, false);
   manager.WinPanel = ResultPanel(canvas, "WinPanel", TranslationList::MissionComplete);
   manager.LosePanel = ResultPanel(canvas, "LosePanel", TranslationList::MissionFailed);
+  BuildAimRig(canvas, BuildRocketTemplates().rocket);
   AddGameSceneVisuals();
 }
 

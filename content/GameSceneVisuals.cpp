@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "content/AimRig.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -23,6 +25,10 @@ namespace game::content {
 using namespace platform;
 
 namespace {
+
+// Reaches past where the steepest aim meets the ground at the far end of the yaw range.
+constexpr float kGroundSize = 1000.0f;
+constexpr float kGroundThickness = 10.0f;
 
 void AddMesh(GameObject* object, std::shared_ptr<Mesh> mesh, const Vector4& color) {
   object->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
@@ -61,38 +67,35 @@ void Fill(Transform& node) {
 }
 
 void BuildWorld() {
-  if (GameObject* camera = GameObject::Find("Main Camera")) {
-    camera->AddComponent<Camera>()->fieldOfView = 60.0f;
-    camera->transform()->SetPosition({0.0f, 128.0f, -40.0f});
-    camera->transform()->SetRotation(Euler({18.0f, 0.0f, 0.0f}));
-    // The launcher rig sits under the camera, at the bottom of the view.
-    GameObject* rig = Prop("LauncherRig", primitives::Box({0.5f, 0.35f, 1.4f}), {0.25f, 0.3f, 0.25f, 1.0f},
-                           {0.9f, -1.0f, 3.2f}, camera);
-    rig->GetComponent<MeshRenderer>()->castShadows = false;
-    Prop("LauncherTube", primitives::Cylinder(0.14f, 1.6f, 10), {0.2f, 0.22f, 0.2f, 1.0f}, {0.0f, 0.25f, -0.6f}, rig)
-        ->transform()->SetLocalRotation(Euler({80.0f, 0.0f, 0.0f}));
-  }
   GameObject* sun = GameObject::Create("Directional Light");
   sun->AddComponent<Light>()->shadowDistance = 140.0f;
   sun->transform()->SetRotation(Euler({50.0f, -35.0f, 0.0f}));
 
   if (GameObject* floor = GameObject::Find("Floor")) {
-    AddMesh(floor, primitives::Plane(600.0f), {0.47f, 0.66f, 0.36f, 1.0f});
-    // The ground only receives: casting, it would stretch the shadow map over all 600 m.
+    AddMesh(floor, primitives::Plane(kGroundSize), {0.47f, 0.66f, 0.36f, 1.0f});
+    // The ground only receives: casting, it would stretch the shadow map over the whole plane.
     floor->GetComponent<MeshRenderer>()->castShadows = false;
-    floor->transform()->SetPosition({0.0f, 115.0f, 60.0f});
+    floor->transform()->SetPosition({0.0f, kGroundHeight, 60.0f});
+    // A thick slab under the surface, so that nothing falling fast passes through it.
+    auto* ground = floor->AddComponent<BoxCollider>();
+    ground->SetSize({kGroundSize, kGroundThickness, kGroundSize});
+    ground->SetCenter({0.0f, -kGroundThickness * 0.5f, 0.0f});
   }
   // Placeholder town: blocks of houses with roofs, the level layouts replace them.
   const Vector4 walls[] = {{0.9f, 0.62f, 0.45f, 1}, {0.82f, 0.8f, 0.74f, 1}, {0.95f, 0.85f, 0.55f, 1}};
   GameObject* town = GameObject::Create("PlaceholderTown");
   for (int i = 0; i < 9; ++i) {
     const float height = 6.0f + static_cast<float>((i * 5) % 4) * 3.0f;
-    const Vector3 at(-30.0f + static_cast<float>(i % 3) * 30.0f, 115.0f + height * 0.5f,
+    const Vector3 at(-30.0f + static_cast<float>(i % 3) * 30.0f, kGroundHeight + height * 0.5f,
                      40.0f + static_cast<float>(i / 3) * 28.0f);
     GameObject* house = Prop("Building", primitives::Box({10.0f, height, 9.0f}), walls[i % 3], at, town);
     house->SetTag("Building");
-    Prop("Roof", primitives::Pyramid({11.0f, 4.0f, 10.0f}), {0.65f, 0.25f, 0.2f, 1.0f},
-         {0.0f, height * 0.5f, 0.0f}, house);
+    house->AddComponent<BoxCollider>()->SetSize({10.0f, height, 9.0f});
+    GameObject* roof = Prop("Roof", primitives::Pyramid({11.0f, 4.0f, 10.0f}), {0.65f, 0.25f, 0.2f, 1.0f},
+                            {0.0f, height * 0.5f, 0.0f}, house);
+    roof->SetTag("Building");
+    // The aim and rockets stop on the roof, not on the box under it.
+    roof->AddComponent<MeshCollider>()->SetSharedMesh(roof->GetComponent<MeshFilter>()->sharedMesh);
   }
 }
 

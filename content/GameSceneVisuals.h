@@ -1,7 +1,7 @@
 #pragma once
-// What the player sees of the game scene: camera and sun, sky and fog, the ground, placeholder
-// buildings, the launcher rig, and the HUD's layout and look. Called at the end of the game
-// scene builder; finds the builder's objects by name and adds only visual components.
+// What the player sees of the game scene: the sun, sky and fog, the ground, placeholder
+// buildings with their colliders, and the HUD's layout and look. Called at the end of the game
+// scene builder; finds the builder's objects by name and adds only looks and colliders.
 
 namespace game::content {
 

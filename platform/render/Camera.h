@@ -1,7 +1,13 @@
 #pragma once
-// A perspective camera at its object's pose (looking along +z). The engine draws through the
-// main camera: the active camera on the object named "Main Camera", or else the first enabled
-// one.
+// A perspective camera at its object's pose (looking along +z).
+//
+// Two cameras matter to the engine. The main camera (`main()`) is the one game code aims with:
+// the active camera on the object named "Main Camera", or else the first enabled one. The view
+// camera (`view()`) is the one the renderer draws through: the active and enabled camera of the
+// highest `depth`; at equal depth the main camera, or else the first enabled. So a camera of
+// higher depth (a rocket's follow camera) takes over the view while it is active, and the view
+// returns to the next one when it is deactivated or destroyed, while aiming keeps the main
+// camera.
 
 #include <vector>
 
@@ -15,6 +21,7 @@ class Camera : public Component {
   float fieldOfView = 60.0f;  ///< vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
+  float depth = 0.0f;  ///< the active camera of highest depth is drawn (see view())
 
   /// Window pixel (y up) of a world point; z is the distance in front of the camera (negative
   /// behind it).
@@ -28,9 +35,11 @@ class Camera : public Component {
     v.Field("fieldOfView", fieldOfView);
     v.Field("nearClipPlane", nearClipPlane);
     v.Field("farClipPlane", farClipPlane);
+    v.Field("depth", depth);
   }
 
   static Camera* main();
+  static Camera* view();
   static void ResetStatics() { active_.clear(); }
 
  private:

@@ -1,13 +1,15 @@
 #pragma once
 // Draws the mesh of the MeshFilter on the same object with one material per submesh (a fracture
 // fragment has two: its surface and its cut face). Submeshes past the material list reuse the
-// last material, as do materials past the submeshes.
+// last material, as do materials past the submeshes. `colorOverride` replaces the colour of a
+// slot for this renderer alone (see MaterialColorOverride.h).
 
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/StaticsRegistry.h"
 #include "platform/render/Material.h"
+#include "platform/render/MaterialColorOverride.h"
 
 namespace platform {
 
@@ -15,6 +17,13 @@ class MeshRenderer : public Component {
  public:
   std::vector<MaterialRef> sharedMaterials;
   bool castShadows = true;
+  MaterialColorOverride colorOverride;
+
+  /// Draws material slot `slot` (-1: every slot) in `color` instead of its material's colour.
+  void SetColorOverride(const Vector4& color, int slot = -1) {
+    colorOverride.Set(color, slot, static_cast<int>(sharedMaterials.size()));
+  }
+  void ClearColorOverride() { colorOverride.Clear(); }
 
   MaterialRef sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
   void SetSharedMaterial(MaterialRef material) { sharedMaterials = {std::move(material)}; }
@@ -24,6 +33,7 @@ class MeshRenderer : public Component {
   void Visit(Visitor& v) override {
     v.Field("sharedMaterials", sharedMaterials);
     v.Field("castShadows", castShadows);
+    v.Field("colorOverride", colorOverride);
   }
 
   /// Enabled renderers on active objects (the renderer service walks these).

@@ -39,6 +39,17 @@ Camera* Camera::main() {
   return active_.empty() ? nullptr : active_.front();
 }
 
+Camera* Camera::view() {
+  Camera* const mainCamera = main();
+  Camera* best = nullptr;
+  for (Camera* camera : active_) {
+    if (best == nullptr || camera->depth > best->depth ||
+        (camera->depth == best->depth && camera == mainCamera))
+      best = camera;
+  }
+  return best;
+}
+
 namespace {
 
 CameraView ViewOf(const Camera& camera) {

@@ -17,6 +17,16 @@
 
 namespace platform {
 
+namespace {
+
+/// The material slot that draws submesh `submesh`: submeshes past the material list reuse the
+/// last material (and its colour override).
+int SlotOf(int submesh, size_t materialCount) {
+  return materialCount == 0 ? 0 : static_cast<int>(std::min(static_cast<size_t>(submesh), materialCount - 1));
+}
+
+}  // namespace
+
 std::unique_ptr<RenderSystem> RenderSystem::CreateHeadless(int width, int height, std::string& error) {
   std::unique_ptr<RenderSystem> system(new RenderSystem());
   system->headless_ = HeadlessGlContext::Create(error);
@@ -50,7 +60,7 @@ bool RenderSystem::Initialize(int width, int height, std::string& error) {
 FrameSettings RenderSystem::BuildFrameSettings() const {
   FrameSettings settings;
   settings.environment = RenderSettings::environment;
-  if (const Camera* camera = Camera::main()) {
+  if (const Camera* camera = Camera::view()) {
     settings.camera.position = camera->transform()->position();
     settings.camera.rotation = camera->transform()->rotation();
     settings.camera.fieldOfView = camera->fieldOfView;
@@ -81,11 +91,12 @@ void RenderSystem::Submit() {
     const Matrix4x4 model = meshRenderer->transform()->localToWorldMatrix();
     const auto& materials = meshRenderer->sharedMaterials;
     for (int s = 0; s < gpu.SubmeshCount(); ++s) {
-      const Material* material =
-          materials.empty() ? &defaultMaterial_
-                            : materials[std::min(static_cast<size_t>(s), materials.size() - 1)].get();
+      const int slot = SlotOf(s, materials.size());
+      const Material* material = materials.empty() ? nullptr : materials[static_cast<size_t>(slot)].get();
       if (material == nullptr) material = &defaultMaterial_;
-      renderer_.DrawMesh(gpu, s, *material, model, meshRenderer->castShadows);
+      const Vector4* color = meshRenderer->colorOverride.Find(slot);
+      renderer_.DrawMesh(gpu, s, *material, model, meshRenderer->castShadows,
+                         color != nullptr ? *color : material->color);
     }
   }
   for (SkinnedMeshRenderer* skinned : SkinnedMeshRenderer::Active()) {
@@ -99,11 +110,12 @@ void RenderSystem::Submit() {
       const GpuMesh& gpu = meshes_.Get(segment.mesh);
       const Matrix4x4 model = bone->transform()->localToWorldMatrix() * segment.bindOffset;
       for (int s = 0; s < gpu.SubmeshCount(); ++s) {
-        const Material* material =
-            materials.empty() ? &defaultMaterial_
-                              : materials[std::min(static_cast<size_t>(s), materials.size() - 1)].get();
-        renderer_.DrawMesh(gpu, s, material != nullptr ? *material : defaultMaterial_, model,
-                           skinned->castShadows);
+        const int slot = SlotOf(s, materials.size());
+        const Material* material = materials.empty() ? nullptr : materials[static_cast<size_t>(slot)].get();
+        if (material == nullptr) material = &defaultMaterial_;
+        const Vector4* color = skinned->colorOverride.Find(slot);
+        renderer_.DrawMesh(gpu, s, *material, model, skinned->castShadows,
+                           color != nullptr ? *color : material->color);
       }
     }
   }

@@ -198,6 +198,11 @@ void Renderer::BeginFrame(const FrameSettings& settings, int width, int height) 
 
 void Renderer::DrawMesh(const GpuMesh& mesh, int submesh, const Material& material,
                         const Matrix4x4& model, bool castShadows) {
+  DrawMesh(mesh, submesh, material, model, castShadows, material.color);
+}
+
+void Renderer::DrawMesh(const GpuMesh& mesh, int submesh, const Material& material,
+                        const Matrix4x4& model, bool castShadows, const Vector4& color) {
   if (submesh < 0 || submesh >= mesh.SubmeshCount() || mesh.Submesh(submesh).indexCount == 0)
     return;
   const Bounds& bounds = mesh.LocalBounds();
@@ -207,13 +212,13 @@ void Renderer::DrawMesh(const GpuMesh& mesh, int submesh, const Material& materi
   const MeshDraw draw{&mesh,
                       material.texture.get(),
                       model,
-                      material.color,
+                      color,
                       Vector4(center, glm::length(bounds.extents) * scale),
                       glm::dot(center - settings_.camera.position, viewForward_),
                       submesh,
                       material.castsShadows && castShadows,
                       material.unlit};
-  (material.IsTransparent() ? transparent_ : opaque_).push_back(draw);
+  (color.a < 0.999f ? transparent_ : opaque_).push_back(draw);
   ++stats_.meshDraws;
 }
 

@@ -115,6 +115,10 @@ class Renderer {
   /// `castShadows` false keeps this draw out of the shadow map whatever the material says.
   void DrawMesh(const GpuMesh& mesh, int submesh, const Material& material, const Matrix4x4& model,
                 bool castShadows = true);
+  /// Same, in `color` instead of the material's colour (a renderer's colour override); the
+  /// draw is blended when the colour's alpha is below 1.
+  void DrawMesh(const GpuMesh& mesh, int submesh, const Material& material, const Matrix4x4& model,
+                bool castShadows, const Vector4& color);
   void DrawParticles(std::span<const ParticleInstance> particles, ParticleBlend blend,
                      ParticleShape shape);
   void DrawDecal(const DecalInstance& decal);

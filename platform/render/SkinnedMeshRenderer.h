@@ -1,7 +1,8 @@
 #pragma once
 // The renderer of a character: one rigid mesh per bone, each drawn at its bone's world pose, so
 // a ragdoll's limbs carry their pieces of the body wherever physics throws them. `sharedMaterials`
-// apply to every segment (material index = submesh index, as for MeshRenderer).
+// apply to every segment (material index = submesh index, as for MeshRenderer), and so does
+// `colorOverride` (a fade of the whole character, see MaterialColorOverride.h).
 //
 // Segment i rides on bones[i]. The bones are a list of Refs of their own so that a copy of a
 // character template (Instantiate) follows its own bones, not the template's.
@@ -13,6 +14,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/StaticsRegistry.h"
 #include "platform/render/Material.h"
+#include "platform/render/MaterialColorOverride.h"
 #include "platform/render/Mesh.h"
 
 namespace platform {
@@ -28,6 +30,13 @@ class SkinnedMeshRenderer : public Component {
   std::vector<SkinSegment> segments;
   std::vector<MaterialRef> sharedMaterials;
   bool castShadows = true;
+  MaterialColorOverride colorOverride;
+
+  /// Draws material slot `slot` (-1: every slot) in `color` instead of its material's colour.
+  void SetColorOverride(const Vector4& color, int slot = -1) {
+    colorOverride.Set(color, slot, static_cast<int>(sharedMaterials.size()));
+  }
+  void ClearColorOverride() { colorOverride.Clear(); }
 
   void AddSegment(GameObject* bone, std::shared_ptr<Mesh> mesh, const Matrix4x4& bindOffset = Matrix4x4(1.0f)) {
     bones.resize(segments.size());
@@ -42,6 +51,7 @@ class SkinnedMeshRenderer : public Component {
     v.Field("segments", segments);
     v.Field("sharedMaterials", sharedMaterials);
     v.Field("castShadows", castShadows);
+    v.Field("colorOverride", colorOverride);
   }
 
   static const std::vector<SkinnedMeshRenderer*>& Active() { return active_; }

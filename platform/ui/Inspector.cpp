@@ -3,11 +3,14 @@
 #include <imgui.h>
 
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/ui/InspectorPanels.h"
 #include "platform/ui/UiOverlay.h"
 
 namespace platform {
@@ -15,6 +18,11 @@ namespace platform {
 namespace {
 
 Ref<GameObject> selected;
+
+std::vector<std::pair<std::type_index, InspectorPanel>>& Panels() {
+  static std::vector<std::pair<std::type_index, InspectorPanel>> panels;
+  return panels;
+}
 
 // Edits the fields of one component (or nested struct) in place.
 class FieldEditor final : public Visitor {
@@ -94,6 +102,22 @@ void TreeNode(GameObject& object) {
 
 }  // namespace
 
+void RegisterInspectorPanel(const std::type_info& type, InspectorPanel panel) {
+  for (auto& entry : Panels()) {
+    if (entry.first == std::type_index(type)) {
+      entry.second = panel;
+      return;
+    }
+  }
+  Panels().emplace_back(std::type_index(type), panel);
+}
+
+InspectorPanel FindInspectorPanel(const std::type_info& type) {
+  for (const auto& entry : Panels())
+    if (entry.first == std::type_index(type)) return entry.second;
+  return nullptr;
+}
+
 void UiOverlay::DrawInspector() {
   ImGui::PushFont(inspectorFont_);
   ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
@@ -118,6 +142,7 @@ void UiOverlay::DrawInspector() {
         FieldEditor editor;
         component->Visit(editor);
         if (editor.changed) component->OnValidate();
+        if (InspectorPanel panel = FindInspectorPanel(typeid(*component))) panel(*component);
         ImGui::PopID();
       }
     }
