@@ -26,7 +26,7 @@ class HullContactAlgorithm : public btCollisionAlgorithm {
                         const btDispatcherInfo& dispatchInfo, btManifoldResult* result) override;
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
                                  btManifoldResult*) override {
-    return 1;  // no swept tests: bodies are stepped without continuous collision
+    return 1;  // unused: continuous collision sweeps a ball through the world instead
   }
   void getAllContactManifolds(btManifoldArray& manifolds) override;
 

@@ -88,6 +88,7 @@ struct PhysicsWorld::BodyRecord {
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool kinematic = false;
+  bool continuous = false;
   int layer = 0;
   void* user = nullptr;
   bool hasTarget = false;
@@ -388,6 +389,7 @@ BodyId PhysicsWorld::AddBody(const BodyDef& def) {
   b.angularDrag = def.angularDrag;
   b.useGravity = def.useGravity;
   b.kinematic = def.isKinematic;
+  b.continuous = def.continuousCollision;
   b.layer = def.layer;
   b.user = def.user;
   b.empty = std::make_unique<btEmptyShape>();
@@ -462,6 +464,7 @@ void PhysicsWorld::ApplyBodyState(BodyRecord& b) {
   const btScalar reach = std::max(b.reach, btScalar(kSleepSpeed / kMaxSleepTurnRate));
   rb.setSleepingThresholds(kSleepSpeed, kSleepSpeed / reach);
   rb.setDamping(DampingFor(b.drag, lastStep_), DampingFor(b.angularDrag, lastStep_));
+  ApplyContinuousCollision(b);
   rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rb.setGravity(b.useGravity && !b.kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
   if (!b.solids.empty()) {
@@ -518,6 +521,29 @@ void PhysicsWorld::RebuildBody(BodyId id) {
   AddBodyToWorld(b);
   SyncAttachedTriggers(b);
   UpdateJointFrames(id);
+}
+
+// Bullet sweeps a ball from where the body is to where the step would take it, once the body
+// moves more than that ball's radius in a step, and stops it at the first thing met (a contact
+// that the solver then resolves). The ball fits inside the body, so it never catches on what
+// the body only grazes.
+void PhysicsWorld::ApplyContinuousCollision(BodyRecord& b) {
+  btRigidBody& rb = *b.body;
+  btScalar radius = 0;
+  if (b.continuous && !b.solids.empty()) {
+    btVector3 lo, hi;
+    rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 half = (hi - lo) * btScalar(0.5);
+    radius = std::max(half[half.minAxis()], btScalar(1e-3));
+  }
+  rb.setCcdSweptSphereRadius(radius);
+  rb.setCcdMotionThreshold(radius);
+}
+
+void PhysicsWorld::SetContinuousCollision(BodyId id, bool continuous) {
+  BodyRecord& b = Body(id);
+  b.continuous = continuous;
+  ApplyContinuousCollision(b);
 }
 
 void* PhysicsWorld::BodyUser(BodyId id) const { return IsBody(id) ? bodies_[id].user : nullptr; }

@@ -65,6 +65,10 @@ struct BodyDef {
   Vector3 linearFactor{1.0f};   ///< 0 on an axis freezes the position on that world axis
   Vector3 angularFactor{1.0f};  ///< 0 on an axis freezes the rotation about that world axis
   int layer = 0;
+  /// Swept against what it meets each step, so that a small fast body (a bomblet) cannot pass
+  /// through a thin wall between two steps. Costs a sweep per step while the body moves more than
+  /// its own inner radius per step.
+  bool continuousCollision = false;
   Pose pose;                    ///< the object's origin
   void* user = nullptr;
 };
@@ -154,6 +158,7 @@ class PhysicsWorld {
   void SetDrag(BodyId id, float drag, float angularDrag);
   void SetFactors(BodyId id, const Vector3& linear, const Vector3& angular);
   void SetBodyLayer(BodyId id, int layer);
+  void SetContinuousCollision(BodyId id, bool continuous);
   Vector3 Velocity(BodyId id) const;
   void SetVelocity(BodyId id, const Vector3& velocity);
   Vector3 AngularVelocity(BodyId id) const;  ///< rad/s
@@ -223,6 +228,7 @@ class PhysicsWorld {
   void TakeBodyOut(BodyRecord& body);
   void AddBodyToWorld(BodyRecord& body);
   void ApplyBodyState(BodyRecord& body);
+  void ApplyContinuousCollision(BodyRecord& body);
   void ApplyFilters();
   void SyncAttachedTriggers(BodyRecord& body);
   void PlaceTrigger(ColliderRecord& collider, const btTransform& bodyObjectFrame);

@@ -308,6 +308,39 @@ TEST(PhysicsWorld, HullHittingAWallHeadOnLeavesWithoutSpin) {
   }
 }
 
+// A 10 cm cube (a bomblet) at 10 to 50 m/s against a 20 cm wall: stepped plainly it passes
+// through in most tries, since it moves further than the wall is thick between two steps; with
+// continuous collision it never does, whatever its shape and where the steps fall.
+TEST(PhysicsWorld, ContinuousCollisionStopsSmallFastBodiesAtThinWalls) {
+  int passedPlain = 0, tries = 0;
+  for (const bool continuous : {false, true}) {
+    for (const bool hull : {false, true}) {
+      for (int t = 0; t < 10; ++t) {
+        PhysicsWorld world;
+        world.SetGravity(Vector3(0.0f));
+        world.AddCollider(Box(Vector3(0.2f, 4, 4)), At(Vector3(0.0f)));
+        BodyDef def;
+        def.continuousCollision = continuous;
+        def.pose = Pose{Vector3(-3.0f - 0.137f * float(t), 0.1f * float(t % 3), 0),
+                        Euler(Vector3(0, 7.0f * float(t), 3.0f * float(t)))};
+        const BodyId bomblet = world.AddBody(def);
+        world.AddCollider(hull ? Hull(BoxCorners(Vector3(0.05f))) : Box(Vector3(0.1f)), Pose{}, bomblet);
+        const float speed = 10.0f + 40.0f * float(t) / 9.0f;
+        world.SetVelocity(bomblet, Vector3(speed, 0, 0));
+        for (int i = 0; i < 30; ++i) world.Step(kStep);
+        const bool passed = world.BodyPose(bomblet).position.x > 0.0f;
+        if (continuous) {
+          EXPECT_FALSE(passed) << (hull ? "hull" : "box") << " at " << speed << " m/s";
+        } else {
+          passedPlain += passed;
+          ++tries;
+        }
+      }
+    }
+  }
+  EXPECT_GT(passedPlain, tries / 2) << "the plain step lets most through: the case is a real one";
+}
+
 // Bodies fall asleep soon after they come to rest, but not while they still slide slowly.
 TEST(PhysicsWorld, RestingBodiesSleepAndSlowlySlidingOnesDoNot) {
   PhysicsWorld world;
