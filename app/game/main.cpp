@@ -1,23 +1,40 @@
-// townbuster: the game. See platform/app/AppOptions.h for the command line. Standard output gets
-// the event log: first "seed N" (the seed of the run; --seed N plays the same run again), then one
-// line per level event.
+// townbuster: the game. See platform/app/AppOptions.h for the command line, plus the game's own
+// --no-town. Standard output gets the event log: first "seed N" (the seed of the run; --seed N
+// plays the same run again), then one line per level event and per building collapsed, soldier
+// killed, barrel lit and tank destroyed.
 
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "content/Scenes.h"
+#include "destruction/DestructionEvents.h"
 #include "flow/LevelEvents.h"
 #include "flow/SdkSettings.h"
 #include "platform/app/App.h"
+#include "platform/app/AppOptions.h"
 #include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/SdkConfig.h"
 
 namespace {
 
-void PrintLevelEvent(game::LevelEventKind kind, std::string_view detail) {
-  std::printf("frame %lld: %s %.*s\n", static_cast<long long>(platform::Time::frameCount),
-              game::LevelEvents::Name(kind), static_cast<int>(detail.size()), detail.data());
+constexpr std::string_view kNoTownFlag = "--no-town";
+bool noTown = false;
+
+void PrintEvent(const char* name, std::string_view detail) {
+  std::printf("frame %lld: %s %.*s\n", static_cast<long long>(platform::Time::frameCount), name,
+              static_cast<int>(detail.size()), detail.data());
   std::fflush(stdout);
+}
+
+void PrintLevelEvent(game::LevelEventKind kind, std::string_view detail) {
+  PrintEvent(game::LevelEvents::Name(kind), detail);
+}
+
+void PrintDestructionEvent(game::DestructionEventKind kind, std::string_view detail) {
+  PrintEvent(game::DestructionEvents::Name(kind), detail);
 }
 
 std::string Prepare(const platform::AppOptions& /*options*/, const std::string& /*dataDir*/) {
@@ -25,15 +42,30 @@ std::string Prepare(const platform::AppOptions& /*options*/, const std::string& 
   std::printf("seed %lu\n", static_cast<unsigned long>(platform::Random::seed()));
   std::fflush(stdout);
   game::content::RegisterScenes();
+  if (noTown) platform::SceneManager::RegisterScene(game::content::kGameSceneIndex, "Game", &game::content::BuildGameScene);
   game::LevelEvents::SetListener(&PrintLevelEvent);
+  game::DestructionEvents::SetListener(&PrintDestructionEvent);
   return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The game's own flag (an empty level: the game scene without its town, won at once) is taken
+  // out before the engine's parser sees the rest.
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (i == 0 || argv[i] != kNoTownFlag) {
+      args.push_back(argv[i]);
+    } else if (noTown) {
+      std::fprintf(stderr, "townbuster: %s given more than once\n", kNoTownFlag.data());
+      return platform::kExitUsage;
+    } else {
+      noTown = true;
+    }
+  }
   platform::AppSetup setup;
   setup.programName = "townbuster";
   setup.prepare = &Prepare;
-  return platform::RunApp(argc, argv, setup);
+  return platform::RunApp(static_cast<int>(args.size()), args.data(), setup);
 }
