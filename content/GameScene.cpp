@@ -2,6 +2,7 @@
 
 #include "content/AimRig.h"
 #include "content/GameSceneVisuals.h"
+#include "content/PhysicsLayers.h"
 #include "content/RocketTemplates.h"
 #include "content/Scenes.h"
 #include "flow/AttributionInit.h"
@@ -129,6 +130,7 @@ void BuildGameScene() {
   manager.LosePanel = ResultPanel(canvas, "LosePanel", TranslationList::MissionFailed);
   BuildAimRig(canvas, BuildRocketTemplates().rocket);
   AddGameSceneVisuals();
+  ConfigurePhysicsLayers();
 }
 
 }  // namespace game::content

@@ -1,6 +1,7 @@
-// townbuster: the game. See platform/app/AppOptions.h for the command line. Standard output gets
-// the event log: first "seed N" (the seed of the run; --seed N plays the same run again), then one
-// line per level event, rocket fired and impact.
+// townbuster: the game. See platform/app/AppOptions.h for the command line, plus the game's own
+// --practice-target, --no-town and --check-levels. Standard output gets the event log: first
+// "seed N" (the seed of the run; --seed N plays the same run again), then one line per level
+// event, rocket fired and impact, building collapsed, soldier killed, barrel lit and tank destroyed.
 
 #include <cstdio>
 #include <string_view>
@@ -8,9 +9,11 @@
 
 #include "content/PracticeTarget.h"
 #include "content/Scenes.h"
+#include "destruction/DestructionEvents.h"
 #include "flow/LevelEvents.h"
 #include "flow/SdkSettings.h"
 #include "platform/app/App.h"
+#include "platform/app/AppOptions.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -21,6 +24,8 @@ namespace {
 
 constexpr std::string_view kPracticeTargetFlag = "--practice-target";
 bool practiceTarget = false;
+constexpr std::string_view kNoTownFlag = "--no-town";
+bool noTown = false;
 
 void PrintEvent(const char* name, std::string_view detail) {
   std::printf("frame %lld: %s %.*s\n", static_cast<long long>(platform::Time::frameCount), name,
@@ -39,6 +44,10 @@ void BuildGameSceneWithPracticeTarget() {
   game::content::BuildPracticeTarget();
 }
 
+void PrintDestructionEvent(game::DestructionEventKind kind, std::string_view detail) {
+  PrintEvent(game::DestructionEvents::Name(kind), detail);
+}
+
 std::string Prepare(const platform::AppOptions& /*options*/, const std::string& /*dataDir*/) {
   if (std::string error = game::SdkSettings::Load(platform::FindSdkConfigPath()); !error.empty()) return error;
   std::printf("seed %lu\n", static_cast<unsigned long>(platform::Random::seed()));
@@ -46,24 +55,31 @@ std::string Prepare(const platform::AppOptions& /*options*/, const std::string& 
   game::content::RegisterScenes();
   if (practiceTarget)
     platform::SceneManager::RegisterScene(game::content::kGameSceneIndex, "Game", &BuildGameSceneWithPracticeTarget);
+  else if (noTown)
+    platform::SceneManager::RegisterScene(game::content::kGameSceneIndex, "Game", &game::content::BuildGameScene);
   game::LevelEvents::SetListener(&PrintLevelEvent);
   game::ShotEvents::SetListener(&PrintShotEvent);
+  game::DestructionEvents::SetListener(&PrintDestructionEvent);
   return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The game's own flag is taken out before the engine's parser sees the rest.
+  // The game's own flags are taken out before the engine's parser sees the rest.
   std::vector<const char*> args;
   for (int i = 0; i < argc; ++i) {
-    if (i == 0 || argv[i] != kPracticeTargetFlag) {
+    bool* flag = nullptr;
+    std::string_view name;
+    if (i > 0 && argv[i] == kPracticeTargetFlag) flag = &practiceTarget, name = kPracticeTargetFlag;
+    if (i > 0 && argv[i] == kNoTownFlag) flag = &noTown, name = kNoTownFlag;
+    if (flag == nullptr) {
       args.push_back(argv[i]);
-    } else if (practiceTarget) {
-      std::fprintf(stderr, "townbuster: %s given more than once\n", kPracticeTargetFlag.data());
+    } else if (*flag) {
+      std::fprintf(stderr, "townbuster: %s given more than once\n", name.data());
       return platform::kExitUsage;
     } else {
-      practiceTarget = true;
+      *flag = true;
     }
   }
   platform::AppSetup setup;
@@ -71,6 +87,7 @@ int main(int argc, char** argv) {
   setup.prepare = &Prepare;
   setup.extraUsage =
       "  --practice-target     put a practice target (an \"Enemy\") in the town, so a level can be\n"
-      "                        played before the level layouts bring soldiers\n";
+      "                        played before the level layouts bring soldiers\n"
+      "  --no-town             an empty level: the game scene without its town, won at once\n";
   return platform::RunApp(static_cast<int>(args.size()), args.data(), setup);
 }

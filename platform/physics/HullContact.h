@@ -6,7 +6,8 @@
 // two shapes' cores with its own distance walk (CoreDistance.h), and only when the cores overlap
 // measures the penetration of the shapes with their margins, by the library's expanding
 // polytope; the point it finds joins the pair's persistent manifold, which keeps up to four of
-// them from step to step, as the usual convex test does.
+// them from step to step, as the usual convex test does. When a pair first touches, the corners
+// of its touching patch join at once, so a face lands on its face and not on one corner.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -25,7 +26,7 @@ class HullContactAlgorithm : public btCollisionAlgorithm {
                         const btDispatcherInfo& dispatchInfo, btManifoldResult* result) override;
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
                                  btManifoldResult*) override {
-    return 1;  // no swept tests: bodies are stepped without continuous collision
+    return 1;  // unused: continuous collision sweeps a ball through the world instead
   }
   void getAllContactManifolds(btManifoldArray& manifolds) override;
 
@@ -39,6 +40,9 @@ class HullContactAlgorithm : public btCollisionAlgorithm {
   static bool Handles(int shapeType0, int shapeType1);
 
  private:
+  int AddPatchCorners(const btConvexShape& shape0, const btTransform& pose0, const btConvexShape& shape1,
+                       const btTransform& pose1, const btVector3& normal, btManifoldResult* result);
+
   btPersistentManifold* manifold_ = nullptr;
   CoreCorners corners_;  // where the last walk ended
   // The last separating direction, in the first shape's space: where the next walk starts.

@@ -128,6 +128,7 @@ void PhysicsService::Register(Rigidbody& body) {
   def.angularDrag = body.angularDrag_;
   def.useGravity = body.useGravity_;
   def.isKinematic = body.isKinematic_;
+  def.continuousCollision = body.continuousCollision_;
   def.linearFactor = LinearFactor(body.constraints_);
   def.angularFactor = AngularFactor(body.constraints_);
   def.layer = body.gameObject()->layer();

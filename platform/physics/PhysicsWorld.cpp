@@ -11,10 +11,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/physics/BoxSeparation.h"
+#include "platform/physics/ContactDispatcher.h"
 #include "platform/physics/ExplosionMath.h"
-#include "platform/physics/HullContact.h"
 #include "platform/physics/RowSolver.h"
+#include "platform/physics/SettleWatch.h"
 
 namespace platform {
 
@@ -28,6 +28,7 @@ enum ObjectKind : int { kColliderObject = 0, kBodyObject = 1 };
 constexpr float kSleepSpeed = 0.1f;         // m/s
 constexpr float kMaxSleepTurnRate = 1.0f;   // rad/s, for the smallest bodies
 constexpr float kSleepAfter = 1.0f;         // s
+
 
 // A pair with a point this close is touching; manifolds keep points up to Bullet's breaking
 // threshold (a few centimetres) apart, which is not yet a touch.
@@ -52,8 +53,6 @@ btTransform Translation(const btVector3& offset) {
 }
 
 bool IsIdentityRotation(const Quaternion& q) { return std::abs(std::abs(q.w) - 1.0f) < 1e-6f; }
-
-int OwnerOf(const btCollisionObject* object) { return object->getUserIndex3(); }
 
 }  // namespace
 
@@ -89,10 +88,15 @@ struct PhysicsWorld::BodyRecord {
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool kinematic = false;
+  bool continuous = false;
   int layer = 0;
   void* user = nullptr;
   bool hasTarget = false;
   btTransform target = btTransform::getIdentity();
+  btScalar reach = 0;  // distance of the shape's farthest point from the centre of mass
+  SettleWatch settle;
+  bool settled = false;  // asleep by the debris rule: held in place like a static collider
+  float speedBefore = 0.0f;  // m/s, at the end of the last step
 };
 
 struct PhysicsWorld::JointRecord {
@@ -101,87 +105,6 @@ struct PhysicsWorld::JointRecord {
   JointDef def;
   btTransform anchorA = btTransform::getIdentity();  // in the body object's frame
   btTransform anchorB = btTransform::getIdentity();  // in the connected object's frame, or the world's
-};
-
-// Decides which pairs Bullet examines. Triggers are examined against everything, static and
-// sleeping colliders included (a rocket moved by its transform must enter a static building);
-// solid pairs need one awake dynamic side, as usual. Shapes of one body never meet themselves.
-class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
- public:
-  explicit Dispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
-    setNearCallback(&Dispatcher::NearCallback);
-  }
-
-  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-    if (OwnerOf(a) >= 0 && OwnerOf(a) == OwnerOf(b)) return false;
-    if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
-    const bool trigger =
-        ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
-    if (trigger) return true;
-    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
-    return a->isActive() || b->isActive();
-  }
-
- private:
-  // Pairs whose boxes stay apart by more than the distance at which contact points are kept
-  // cannot have any: the exact test is skipped and points left from earlier steps are dropped,
-  // as the exact test would have done.
-  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& base, const btDispatcherInfo& info) {
-    auto& self = static_cast<Dispatcher&>(base);
-    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!self.needsCollision(a, b)) return;  // asleep or static on both sides: points stay as they are
-    const OrientedBox boxA = BoxAround(*a), boxB = BoxAround(*b);
-    const btScalar gap = std::min(BreakingThreshold(boxA), BreakingThreshold(boxB));
-    // The broadphase keeps pairs until its widened boxes part, so many pairs it hands over are
-    // already apart by their objects' own boxes.
-    if (ProxiesApart(*pair.m_pProxy0, *pair.m_pProxy1) > gap) {
-      if (pair.m_algorithm) self.DropPoints(*pair.m_algorithm);
-      return;
-    }
-    // Convex shapes whose boxes overlap are most often apart, if at all, along the line between
-    // them; that one test pays. Testing the boxes' own axes as well costs more than the exact
-    // tests it saves, which resume from the last step's answer and are cheap; it is kept for
-    // pairs with a compound side, where the line test cannot tell.
-    const bool convex = a->getCollisionShape()->isConvex() && b->getCollisionShape()->isConvex();
-    const bool apart = convex ? ConvexApartAlong(*a, *b, boxB.frame(boxB.center) - boxA.frame(boxA.center), gap)
-                              : BoxesApart(boxA, boxB, gap);
-    if (apart) {
-      if (pair.m_algorithm) self.DropPoints(*pair.m_algorithm);
-      return;
-    }
-    defaultNearCallback(pair, base, info);
-  }
-
-  // The widest gap between the two proxies' boxes along a world axis (negative when they overlap).
-  static btScalar ProxiesApart(const btBroadphaseProxy& p, const btBroadphaseProxy& q) {
-    btScalar widest = q.m_aabbMin.x() - p.m_aabbMax.x();
-    for (int axis = 0; axis < 3; ++axis) {
-      widest = std::max({widest, q.m_aabbMin[axis] - p.m_aabbMax[axis], p.m_aabbMin[axis] - q.m_aabbMax[axis]});
-    }
-    return widest;
-  }
-
-  // The breaking threshold Bullet gives a shape's manifolds: a share of the radius the shape
-  // sweeps about its origin, taken here from the same local bounds Bullet derives it from.
-  static btScalar BreakingThreshold(const OrientedBox& box) {
-    return (box.half.length() + box.center.length()) * gContactBreakingThreshold;
-  }
-
-  // Dropped points cannot be carried over should the pair come back to where it was.
-  void DropPoints(btCollisionAlgorithm& algorithm) {
-    manifolds_.resizeNoInitialize(0);
-    algorithm.getAllContactManifolds(manifolds_);
-    bool dropped = false;
-    for (int i = 0; i < manifolds_.size(); ++i) {
-      if (manifolds_[i]->getNumContacts() == 0) continue;
-      manifolds_[i]->clearManifold();
-      dropped = true;
-    }
-    if (dropped) RestingPairCache::Forget(algorithm);
-  }
-
-  btManifoldArray manifolds_;
 };
 
 class PhysicsWorld::LineCollector : public btIDebugDraw {
@@ -202,9 +125,7 @@ class PhysicsWorld::LineCollector : public btIDebugDraw {
 
 PhysicsWorld::PhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<Dispatcher>(configuration_.get())),
-      hullContacts_(std::make_unique<HullContactAlgorithm::CreateFunc>()),
-      restingPairs_(std::make_unique<RestingPairCache>(*dispatcher_, *configuration_, hullContacts_.get())),
+      dispatcher_(std::make_unique<ContactDispatcher>(*configuration_)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<RowSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
@@ -225,7 +146,7 @@ PhysicsWorld::PhysicsWorld()
   // Only moved objects get new bounds: static colliders are many and never move by themselves.
   world_->setForceUpdateAllAabbs(false);
   queryObject_->setCollisionShape(querySphere_.get());
-  queryObject_->setUserIndex3(-1);
+  ContactDispatcher::SetOwner(*queryObject_, -1);
   tracker_.Reserve(1024);
   eventPointRanges_.reserve(2048);  // events: up to two per pair (one ends, one begins)
   eventPoints_.reserve(4096);       // up to four per beginning pair
@@ -305,7 +226,7 @@ void PhysicsWorld::SetCollisionMatrix(const CollisionMatrix& matrix) {
 void PhysicsWorld::ApplyFilters() {
   for (BodyRecord& body : bodies_) {
     if (!body.alive) continue;
-    world_->removeRigidBody(body.body.get());
+    TakeBodyOut(body);
     AddBodyToWorld(body);
   }
   for (std::uint32_t id = 0; id < colliders_.size(); ++id) {
@@ -314,6 +235,7 @@ void PhysicsWorld::ApplyFilters() {
     world_->removeCollisionObject(collider.object.get());
     world_->addCollisionObject(collider.object.get(), int(CollisionMatrix::LayerBit(collider.layer)),
                                int(matrix_.Row(collider.layer)));
+    WakeBodiesAround(*collider.object);
   }
 }
 
@@ -346,7 +268,7 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDef& def, const Pose& pose, B
   c.object->setCollisionShape(c.shape.get());
   c.object->setUserIndex(int(id));
   c.object->setUserIndex2(kColliderObject);
-  c.object->setUserIndex3(c.body != kNoId ? int(c.body) : -1);
+  ContactDispatcher::SetOwner(*c.object, c.body != kNoId ? int(c.body) : -1);
   c.object->setFriction(c.friction);
   c.object->setRestitution(c.bounciness);
   int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -418,6 +340,7 @@ void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
   if (c.object) {
     world_->removeCollisionObject(c.object.get());
     world_->addCollisionObject(c.object.get(), int(CollisionMatrix::LayerBit(layer)), int(matrix_.Row(layer)));
+    WakeBodiesAround(*c.object);
   }
 }
 
@@ -466,6 +389,7 @@ BodyId PhysicsWorld::AddBody(const BodyDef& def) {
   b.angularDrag = def.angularDrag;
   b.useGravity = def.useGravity;
   b.kinematic = def.isKinematic;
+  b.continuous = def.continuousCollision;
   b.layer = def.layer;
   b.user = def.user;
   b.empty = std::make_unique<btEmptyShape>();
@@ -473,7 +397,7 @@ BodyId PhysicsWorld::AddBody(const BodyDef& def) {
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserIndex(int(id));
   b.body->setUserIndex2(kBodyObject);
-  b.body->setUserIndex3(int(id));
+  ContactDispatcher::SetOwner(*b.body, int(id));
   b.body->setCenterOfMassTransform(ToBt(def.pose));
   b.body->setLinearFactor(ToBt(def.linearFactor));
   b.body->setAngularFactor(ToBt(def.angularFactor));
@@ -487,13 +411,10 @@ void PhysicsWorld::RemoveBody(BodyId id) {
   BodyRecord& b = bodies_[id];
   while (!b.joints.empty()) RemoveJoint(b.joints.back());
   while (!b.triggers.empty()) RemoveCollider(b.triggers.back());
-  while (!b.solids.empty()) RemoveCollider(b.solids.back());
-  btVector3 lo, hi;
-  b.body->getAabb(lo, hi);
-  world_->removeRigidBody(b.body.get());
+  while (!b.solids.empty()) RemoveCollider(b.solids.back());  // each wakes what its collider touched
+  TakeBodyOut(b);
   b = BodyRecord{};
   freeBodies_.push_back(id);
-  WakeBodiesNear(lo, hi);
 }
 
 btTransform PhysicsWorld::ObjectFrame(const BodyRecord& body) const {
@@ -501,16 +422,26 @@ btTransform PhysicsWorld::ObjectFrame(const BodyRecord& body) const {
   return body.body->getWorldTransform() * Translation(-body.com);
 }
 
+// Every way a body leaves the broadphase or comes back (removal, a new shape, a layer or
+// kinematic change) goes through these two, and both wake what the body touches: what rested on
+// it must fall once it is gone or no longer meets it, and what it now meets must feel it.
+void PhysicsWorld::TakeBodyOut(BodyRecord& body) {
+  WakeBodiesAround(*body.body);
+  world_->removeRigidBody(body.body.get());
+}
+
 void PhysicsWorld::AddBodyToWorld(BodyRecord& body) {
   const int group = int(CollisionMatrix::LayerBit(body.layer));
   const int mask = body.solids.empty() ? 0 : int(matrix_.Row(body.layer));
   world_->addRigidBody(body.body.get(), group, mask);
   if (body.kinematic) body.body->forceActivationState(DISABLE_DEACTIVATION);
+  WakeBodiesAround(*body.body);
 }
 
 void PhysicsWorld::ApplyBodyState(BodyRecord& b) {
   btRigidBody& rb = *b.body;
-  int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  b.settled = false;
   if (b.kinematic) {
     rb.setMassProps(0.0f, btVector3(0, 0, 0));
     flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -526,11 +457,14 @@ void PhysicsWorld::ApplyBodyState(BodyRecord& b) {
     rb.setMassProps(b.mass, inertia);
     if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
     rb.activate(true);
+    b.settle.Reset();
   }
   rb.updateInertiaTensor();
-  const btScalar reach = std::max(rb.getCollisionShape()->getAngularMotionDisc(), btScalar(kSleepSpeed / kMaxSleepTurnRate));
+  b.reach = rb.getCollisionShape()->getAngularMotionDisc();
+  const btScalar reach = std::max(b.reach, btScalar(kSleepSpeed / kMaxSleepTurnRate));
   rb.setSleepingThresholds(kSleepSpeed, kSleepSpeed / reach);
   rb.setDamping(DampingFor(b.drag, lastStep_), DampingFor(b.angularDrag, lastStep_));
+  ApplyContinuousCollision(b);
   rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rb.setGravity(b.useGravity && !b.kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
   if (!b.solids.empty()) {
@@ -548,7 +482,7 @@ void PhysicsWorld::RebuildBody(BodyId id) {
   const btTransform objectFrame = ObjectFrame(b);
   const btVector3 velocity = b.body->getLinearVelocity();
   const btVector3 angular = b.body->getAngularVelocity();
-  world_->removeRigidBody(b.body.get());
+  TakeBodyOut(b);
 
   btVector3 com(0, 0, 0);
   btScalar weight = 0;
@@ -589,6 +523,29 @@ void PhysicsWorld::RebuildBody(BodyId id) {
   UpdateJointFrames(id);
 }
 
+// Bullet sweeps a ball from where the body is to where the step would take it, once the body
+// moves more than that ball's radius in a step, and stops it at the first thing met (a contact
+// that the solver then resolves). The ball fits inside the body, so it never catches on what
+// the body only grazes.
+void PhysicsWorld::ApplyContinuousCollision(BodyRecord& b) {
+  btRigidBody& rb = *b.body;
+  btScalar radius = 0;
+  if (b.continuous && !b.solids.empty()) {
+    btVector3 lo, hi;
+    rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 half = (hi - lo) * btScalar(0.5);
+    radius = std::max(half[half.minAxis()], btScalar(1e-3));
+  }
+  rb.setCcdSweptSphereRadius(radius);
+  rb.setCcdMotionThreshold(radius);
+}
+
+void PhysicsWorld::SetContinuousCollision(BodyId id, bool continuous) {
+  BodyRecord& b = Body(id);
+  b.continuous = continuous;
+  ApplyContinuousCollision(b);
+}
+
 void* PhysicsWorld::BodyUser(BodyId id) const { return IsBody(id) ? bodies_[id].user : nullptr; }
 
 Pose PhysicsWorld::BodyPose(BodyId id) { return FromBt(ObjectFrame(Body(id))); }
@@ -599,7 +556,7 @@ void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
   const btTransform frame = ToBt(pose) * Translation(b.com);
   b.body->setCenterOfMassTransform(frame);
   b.body->setInterpolationWorldTransform(frame);
-  b.body->activate(true);
+  Wake(b);
   world_->updateSingleAabb(b.body.get());
   SyncAttachedTriggers(b);
 }
@@ -634,7 +591,7 @@ void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
     b.body->setAngularVelocity(btVector3(0, 0, 0));
   }
   // Bullet keeps static-or-kinematic bodies apart from dynamic ones: re-adding sorts it out.
-  world_->removeRigidBody(b.body.get());
+  TakeBodyOut(b);
   ApplyBodyState(b);
   AddBodyToWorld(b);
 }
@@ -644,7 +601,7 @@ void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
   BodyRecord& b = Body(id);
   b.useGravity = useGravity;
   b.body->setGravity(useGravity && !b.kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
-  b.body->activate(true);
+  Wake(b);
 }
 
 void PhysicsWorld::SetDrag(BodyId id, float drag, float angularDrag) {
@@ -661,14 +618,14 @@ void PhysicsWorld::SetFactors(BodyId id, const Vector3& linear, const Vector3& a
   // Frozen axes also lose the motion they had.
   b.body->setLinearVelocity(b.body->getLinearVelocity() * ToBt(linear));
   b.body->setAngularVelocity(b.body->getAngularVelocity() * ToBt(angular));
-  b.body->activate(true);
+  Wake(b);
 }
 
 void PhysicsWorld::SetBodyLayer(BodyId id, int layer) {
   BodyRecord& b = Body(id);
   if (b.layer == layer) return;
   b.layer = layer;
-  world_->removeRigidBody(b.body.get());
+  TakeBodyOut(b);
   AddBodyToWorld(b);
 }
 
@@ -679,14 +636,14 @@ void PhysicsWorld::SetVelocity(BodyId id, const Vector3& velocity) {
   BodyRecord& b = Body(id);
   if (b.kinematic) return;
   b.body->setLinearVelocity(ToBt(velocity) * b.body->getLinearFactor());
-  b.body->activate(true);
+  Wake(b);
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, const Vector3& velocity) {
   BodyRecord& b = Body(id);
   if (b.kinematic) return;
   b.body->setAngularVelocity(ToBt(velocity) * b.body->getAngularFactor());
-  b.body->activate(true);
+  Wake(b);
 }
 
 Vector3 PhysicsWorld::WorldCenterOfMass(BodyId id) {
@@ -697,6 +654,7 @@ Vector3 PhysicsWorld::WorldCenterOfMass(BodyId id) {
 void PhysicsWorld::AddForce(BodyId id, const Vector3& force, ForceMode mode) {
   BodyRecord& b = Body(id);
   if (b.kinematic) return;
+  Wake(b);  // a settled body takes pushes only with its mass back
   btRigidBody& rb = *b.body;
   const btVector3 f = ToBt(force);
   switch (mode) {
@@ -705,12 +663,12 @@ void PhysicsWorld::AddForce(BodyId id, const Vector3& force, ForceMode mode) {
     case ForceMode::Impulse: rb.applyCentralImpulse(f); break;
     case ForceMode::VelocityChange: rb.applyCentralImpulse(f * b.mass); break;
   }
-  rb.activate(true);
 }
 
 void PhysicsWorld::AddForceAtPosition(BodyId id, const Vector3& force, const Vector3& position, ForceMode mode) {
   BodyRecord& b = Body(id);
   if (b.kinematic) return;
+  Wake(b);  // a settled body takes pushes only with its mass back
   btRigidBody& rb = *b.body;
   const btVector3 f = ToBt(force);
   const btVector3 arm = ToBt(position) - rb.getCenterOfMassPosition();
@@ -720,12 +678,12 @@ void PhysicsWorld::AddForceAtPosition(BodyId id, const Vector3& force, const Vec
     case ForceMode::Impulse: rb.applyImpulse(f, arm); break;
     case ForceMode::VelocityChange: rb.applyImpulse(f * b.mass, arm); break;
   }
-  rb.activate(true);
 }
 
 void PhysicsWorld::AddTorque(BodyId id, const Vector3& torque, ForceMode mode) {
   BodyRecord& b = Body(id);
   if (b.kinematic) return;
+  Wake(b);  // a settled body takes pushes only with its mass back
   btRigidBody& rb = *b.body;
   const btVector3 t = ToBt(torque);
   // Mass-independent modes scale by the inertia so every body turns alike.
@@ -740,7 +698,6 @@ void PhysicsWorld::AddTorque(BodyId id, const Vector3& torque, ForceMode mode) {
     case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
     case ForceMode::VelocityChange: rb.applyTorqueImpulse(scaled); break;
   }
-  rb.activate(true);
 }
 
 void PhysicsWorld::AddExplosionForce(BodyId id, float force, const Vector3& position, float radius,
@@ -754,7 +711,17 @@ bool PhysicsWorld::IsSleeping(BodyId id) const {
   return !b.kinematic && b.body->getActivationState() == ISLAND_SLEEPING;
 }
 
-void PhysicsWorld::WakeUp(BodyId id) { Body(id).body->activate(true); }
+void PhysicsWorld::WakeUp(BodyId id) { Wake(Body(id)); }
+
+// Woken, a body watches for stillness afresh; a settled one gets its mass back.
+void PhysicsWorld::Wake(BodyRecord& body) {
+  if (body.settled) {
+    ApplyBodyState(body);
+    return;
+  }
+  body.body->activate(true);
+  body.settle.Reset();
+}
 
 void PhysicsWorld::PlaceTrigger(ColliderRecord& collider, const btTransform& bodyObjectFrame) {
   collider.object->setWorldTransform(bodyObjectFrame * collider.ShapeFrame());
@@ -767,19 +734,27 @@ void PhysicsWorld::SyncAttachedTriggers(BodyRecord& body) {
   for (ColliderId id : body.triggers) PlaceTrigger(colliders_[id], frame);
 }
 
-struct WakeCallback : btBroadphaseAabbCallback {
-  bool process(const btBroadphaseProxy* proxy) override {
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    btRigidBody* body = btRigidBody::upcast(object);
-    if (body && !body->isStaticOrKinematicObject()) body->activate(true);
-    return true;
-  }
-};
-
 void PhysicsWorld::WakeBodiesNear(const btVector3& lo, const btVector3& hi) {
+  struct WakeCallback : btBroadphaseAabbCallback {
+    explicit WakeCallback(PhysicsWorld& w) : world(w) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (object->getUserIndex2() != kBodyObject || !world.IsBody(BodyId(object->getUserIndex()))) return true;
+      BodyRecord& body = world.bodies_[std::size_t(object->getUserIndex())];
+      if (!body.kinematic) world.Wake(body);
+      return true;
+    }
+    PhysicsWorld& world;
+  };
   const btVector3 margin(0.05f, 0.05f, 0.05f);
-  WakeCallback wake;
+  WakeCallback wake(*this);
   broadphase_->aabbTest(lo - margin, hi + margin, wake);
+}
+
+void PhysicsWorld::WakeBodiesAround(const btCollisionObject& object) {
+  btVector3 lo, hi;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+  WakeBodiesNear(lo, hi);
 }
 
 // ---------------------------------------------------------------- joints
@@ -846,8 +821,8 @@ JointId PhysicsWorld::AddJoint(const JointDef& def) {
   world_->addConstraint(j.constraint.get(), !def.enableCollision);
   // A joint changes how its bodies move: asleep, they would ignore it (a limb tied to the world
   // would never swing) until something else woke them.
-  a.body->activate(true);
-  if (j.def.connected != kNoId) Body(j.def.connected).body->activate(true);
+  Wake(a);
+  if (j.def.connected != kNoId) Wake(Body(j.def.connected));
   return id;
 }
 
@@ -859,7 +834,7 @@ void PhysicsWorld::RemoveJoint(JointId id) {
   for (const BodyId bodyId : {j.def.body, j.def.connected}) {
     if (!IsBody(bodyId)) continue;
     std::erase(bodies_[bodyId].joints, id);
-    bodies_[bodyId].body->activate(true);
+    Wake(bodies_[bodyId]);
   }
   j = JointRecord{};
   freeJoints_.push_back(id);
@@ -892,6 +867,7 @@ void PhysicsWorld::ApplyKinematicTargets(float dt) {
       b.hasTarget = false;
       world_->updateSingleAabb(b.body.get());
       SyncAttachedTriggers(b);
+      WakeBodiesAround(*b.body);  // settled bodies in its way are held like static ones
     }
   }
 }
@@ -906,12 +882,77 @@ void PhysicsWorld::Step(float dt) {
   }
   ApplyKinematicTargets(dt);
   world_->stepSimulation(dt, 0, dt);
-  lastContactTests_ = restingPairs_->TakeCounts();
+  WakeSettledBodiesHit();
+  SettleStillBodies(dt);
+  lastContactTests_ = dispatcher_->TakeContactTests();
   for (BodyRecord& b : bodies_) {
     if (b.alive && !b.kinematic && !b.triggers.empty() && b.body->isActive()) SyncAttachedTriggers(b);
   }
   CollectContacts();
 }
+
+// The debris rule (see SettleWatch): a body that has stayed in place for a while sleeps on its
+// own, whatever its neighbours do. Its group of touching bodies would keep it awake, so it leaves
+// the group: until woken it is held like a static collider, which its neighbours rest on, and
+// no pair between it and other resting things is tested.
+void PhysicsWorld::SettleStillBodies(float dt) {
+  for (BodyRecord& b : bodies_) {
+    if (!b.alive || b.kinematic || b.settled) continue;
+    btRigidBody& rb = *b.body;
+    if (!rb.isActive()) {
+      b.settle.Reset();
+      b.speedBefore = 0.0f;
+      continue;
+    }
+    b.speedBefore = float(rb.getLinearVelocity().length());
+    if (b.settle.StillAfter(rb.getWorldTransform(), b.reach, dt)) Settle(b);
+  }
+}
+
+void PhysicsWorld::Settle(BodyRecord& b) {
+  btRigidBody& rb = *b.body;
+  rb.setLinearVelocity(btVector3(0, 0, 0));
+  rb.setAngularVelocity(btVector3(0, 0, 0));
+  rb.setMassProps(0, btVector3(0, 0, 0));
+  rb.updateInertiaTensor();
+  rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+  rb.forceActivationState(ISLAND_SLEEPING);
+  b.settled = true;
+  b.speedBefore = 0.0f;
+}
+
+// A settled body wakes when a body touching it moves faster than a resting body ever does,
+// before the step (it came flying in) or after it (what it lay on was knocked away), and so does
+// one whose joint ties it to such a body.
+void PhysicsWorld::WakeSettledBodiesHit() {
+  constexpr float kHitSpeed = 0.5f;  // m/s
+  const auto moving = [this](const btCollisionObject& object) {
+    if (object.getUserIndex2() != kBodyObject || !object.isActive()) return false;
+    const BodyRecord& body = bodies_[std::size_t(object.getUserIndex())];
+    return !body.kinematic && std::max(body.speedBefore, float(body.body->getLinearVelocity().length())) > kHitSpeed;
+  };
+  const auto wakeIfSettled = [this](const btCollisionObject& object) {
+    if (object.getUserIndex2() != kBodyObject) return;
+    BodyRecord& body = bodies_[std::size_t(object.getUserIndex())];
+    if (body.settled) Wake(body);
+  };
+  const int manifolds = dispatcher_->getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
+    if (manifold->getNumContacts() == 0) continue;
+    if (moving(*manifold->getBody0())) wakeIfSettled(*manifold->getBody1());
+    if (moving(*manifold->getBody1())) wakeIfSettled(*manifold->getBody0());
+  }
+  for (const JointRecord& joint : joints_) {
+    if (!joint.alive || joint.def.connected == kNoId) continue;
+    const btRigidBody& a = *Body(joint.def.body).body;
+    const btRigidBody& b = *Body(joint.def.connected).body;
+    if (moving(a)) wakeIfSettled(b);
+    if (moving(b)) wakeIfSettled(a);
+  }
+}
+
+std::uint64_t PhysicsWorld::ColliderOrder(ColliderId id) const { return Collider(id).order; }
 
 ColliderId PhysicsWorld::Resolve(const btCollisionObject* object, int childIndex) const {
   if (!object) return kNoId;
@@ -990,182 +1031,6 @@ std::span<const WorldContactPoint> PhysicsWorld::EventPoints(std::size_t eventIn
   if (eventIndex >= eventPointRanges_.size()) return {};
   const auto [first, count] = eventPointRanges_[eventIndex];
   return std::span<const WorldContactPoint>(eventPoints_.data() + first, count);
-}
-
-// ---------------------------------------------------------------- queries
-
-bool PhysicsWorld::QueryAccepts(ColliderId id, std::uint32_t layerMask, QueryTriggers triggers) const {
-  if (!IsCollider(id)) return false;
-  const ColliderRecord& c = colliders_[id];
-  if (c.trigger && triggers == QueryTriggers::Ignore) return false;
-  return (CollisionMatrix::LayerBit(c.layer) & layerMask) != 0;
-}
-
-// An unlimited ray is cut at the far side of everything in the world, which keeps Bullet's
-// hit fractions precise.
-float PhysicsWorld::RayLength(const Vector3& origin, float maxDistance) const {
-  btVector3 lo, hi;
-  broadphase_->getBroadphaseAabb(lo, hi);
-  float reach = 1.0f;
-  for (int corner = 0; corner < 8; ++corner) {
-    const btVector3 p((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(), (corner & 4) ? hi.z() : lo.z());
-    reach = std::max(reach, (p - ToBt(origin)).length() + 1.0f);
-  }
-  if (!std::isfinite(reach)) reach = 1e6f;
-  return std::isfinite(maxDistance) ? std::min(maxDistance, reach) : reach;
-}
-
-namespace {
-
-// The collectors take the filter as a template argument so a query allocates nothing.
-template <typename Accept>
-struct RayCollector : btCollisionWorld::RayResultCallback {
-  explicit RayCollector(Accept a) : accept(a) {}
-  Accept accept;
-
-  bool needsCollision(btBroadphaseProxy*) const override { return true; }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    const btVector3 normal = normalInWorldSpace
-                                 ? r.m_hitNormalLocal
-                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    accept(r.m_collisionObject, child, r.m_hitFraction, normal);
-    return m_closestHitFraction;  // unchanged: every hit along the ray is wanted
-  }
-};
-
-template <typename Accept>
-struct SweepCollector : btCollisionWorld::ConvexResultCallback {
-  explicit SweepCollector(Accept a) : accept(a) {}
-  Accept accept;
-
-  bool needsCollision(btBroadphaseProxy*) const override { return true; }
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    const btVector3 normal = normalInWorldSpace
-                                 ? r.m_hitNormalLocal
-                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    accept(r.m_hitCollisionObject, child, r.m_hitFraction, r.m_hitPointLocal, normal);
-    return m_closestHitFraction;
-  }
-};
-
-template <typename Accept>
-struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-  OverlapCollector(const btCollisionObject* q, Accept a) : query(q), accept(a) {}
-  const btCollisionObject* query = nullptr;
-  Accept accept;
-
-  bool needsCollision(btBroadphaseProxy*) const override { return true; }
-  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
-                           const btCollisionObjectWrapper* w1, int, int index1) override {
-    if (point.getDistance() > 0) return 0;
-    const bool firstIsQuery = w0->getCollisionObject() == query;
-    const btCollisionObjectWrapper* other = firstIsQuery ? w1 : w0;
-    int index = firstIsQuery ? index1 : index0;
-    if (index < 0) index = other->m_index;
-    accept(other->getCollisionObject(), index);
-    return 0;
-  }
-};
-
-}  // namespace
-
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                           std::uint32_t layerMask, QueryTriggers triggers, WorldHit& hit) {
-  RaycastAll(origin, direction, maxDistance, layerMask, triggers, scratchHits_);  // nearest first
-  if (scratchHits_.empty()) return false;
-  hit = scratchHits_.front();
-  return true;
-}
-
-void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                              std::uint32_t layerMask, QueryTriggers triggers, std::vector<WorldHit>& hits) {
-  hits.clear();
-  const float length = glm::length(direction);
-  if (!(length > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(length)) return;
-  const Vector3 unit = direction / length;
-  const float reach = RayLength(origin, maxDistance);
-  const btVector3 from = ToBt(origin);
-  const btVector3 to = ToBt(origin + unit * reach);
-  RayCollector collector([&](const btCollisionObject* object, int child, float fraction, const btVector3& normal) {
-    const ColliderId id = Resolve(object, child);
-    if (QueryAccepts(id, layerMask, triggers)) {
-      hits.push_back({id, FromBt(from.lerp(to, fraction)), glm::normalize(FromBt(normal)), fraction * reach});
-    }
-  });
-  world_->rayTest(from, to, collector);
-  std::sort(hits.begin(), hits.end(), [this](const WorldHit& x, const WorldHit& y) {
-    if (x.distance != y.distance) return x.distance < y.distance;
-    return colliders_[x.collider].order < colliders_[y.collider].order;
-  });
-}
-
-void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
-                                 QueryTriggers triggers, std::vector<ColliderId>& out) {
-  out.clear();
-  if (!(radius >= 0.0f) || !std::isfinite(radius)) return;
-  querySphere_->setUnscaledRadius(std::max(radius, 1e-4f));
-  queryObject_->setCollisionShape(querySphere_.get());
-  queryObject_->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  OverlapCollector collector(queryObject_.get(), [&](const btCollisionObject* object, int child) {
-    const ColliderId id = Resolve(object, child);
-    if (QueryAccepts(id, layerMask, triggers)) out.push_back(id);
-  });
-  world_->contactTest(queryObject_.get(), collector);
-  std::sort(out.begin(), out.end(), [this](ColliderId x, ColliderId y) {
-    return colliders_[x].order != colliders_[y].order ? colliders_[x].order < colliders_[y].order : x < y;
-  });
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-}
-
-void PhysicsWorld::BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
-                              const Quaternion& orientation, float maxDistance, std::uint32_t layerMask,
-                              QueryTriggers triggers, std::vector<WorldHit>& hits) {
-  hits.clear();
-  const float length = glm::length(direction);
-  if (!(length > 1e-12f) || !std::isfinite(length) || !(maxDistance >= 0.0f)) return;
-  const Vector3 half = glm::max(glm::abs(halfExtents), Vector3(1e-4f));
-  const Vector3 unit = direction / length;
-  const float reach = RayLength(center, maxDistance);
-  btBoxShape box(ToBt(half));
-  box.setMargin(0.0f);
-  const btQuaternion turn = ToBt(orientation);
-  const btTransform from(turn, ToBt(center));
-  const btTransform to(turn, ToBt(center + unit * reach));
-
-  // Colliders the box already overlaps where it starts.
-  queryObject_->setCollisionShape(&box);
-  queryObject_->setWorldTransform(from);
-  OverlapCollector overlap(queryObject_.get(), [&](const btCollisionObject* object, int child) {
-    const ColliderId id = Resolve(object, child);
-    if (QueryAccepts(id, layerMask, triggers)) hits.push_back({id, Vector3(0.0f), -unit, 0.0f});
-  });
-  world_->contactTest(queryObject_.get(), overlap);
-  queryObject_->setCollisionShape(querySphere_.get());
-
-  if (reach > 0.0f) {
-    SweepCollector sweep([&](const btCollisionObject* object, int child, float fraction, const btVector3& point,
-                             const btVector3& normal) {
-      const ColliderId id = Resolve(object, child);
-      if (QueryAccepts(id, layerMask, triggers)) {
-        hits.push_back({id, FromBt(point), glm::normalize(FromBt(normal)), fraction * reach});
-      }
-    });
-    world_->convexSweepTest(&box, from, to, sweep);
-  }
-
-  // One hit per collider, its nearest.
-  std::sort(hits.begin(), hits.end(), [](const WorldHit& x, const WorldHit& y) {
-    return x.collider != y.collider ? x.collider < y.collider : x.distance < y.distance;
-  });
-  hits.erase(std::unique(hits.begin(), hits.end(),
-                         [](const WorldHit& x, const WorldHit& y) { return x.collider == y.collider; }),
-             hits.end());
-  std::sort(hits.begin(), hits.end(), [this](const WorldHit& x, const WorldHit& y) {
-    if (x.distance != y.distance) return x.distance < y.distance;
-    return colliders_[x.collider].order < colliders_[y.collider].order;
-  });
 }
 
 // ---------------------------------------------------------------- debug view

@@ -11,6 +11,9 @@
 //
 // A body's Bullet frame sits at its centre of mass; the poses at this interface are always the
 // owning object's origin.
+//
+// Which pairs meet and by which contact test is decided in ContactDispatcher; the queries live
+// in PhysicsWorldQueries.cpp.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -27,6 +30,8 @@
 #include "platform/physics/RestingPairCache.h"
 
 namespace platform {
+
+class ContactDispatcher;
 
 using ColliderId = std::uint32_t;
 using BodyId = std::uint32_t;
@@ -60,6 +65,10 @@ struct BodyDef {
   Vector3 linearFactor{1.0f};   ///< 0 on an axis freezes the position on that world axis
   Vector3 angularFactor{1.0f};  ///< 0 on an axis freezes the rotation about that world axis
   int layer = 0;
+  /// Swept against what it meets each step, so that a small fast body (a bomblet) cannot pass
+  /// through a thin wall between two steps. Costs a sweep per step while the body moves more than
+  /// its own inner radius per step.
+  bool continuousCollision = false;
   Pose pose;                    ///< the object's origin
   void* user = nullptr;
 };
@@ -149,6 +158,7 @@ class PhysicsWorld {
   void SetDrag(BodyId id, float drag, float angularDrag);
   void SetFactors(BodyId id, const Vector3& linear, const Vector3& angular);
   void SetBodyLayer(BodyId id, int layer);
+  void SetContinuousCollision(BodyId id, bool continuous);
   Vector3 Velocity(BodyId id) const;
   void SetVelocity(BodyId id, const Vector3& velocity);
   Vector3 AngularVelocity(BodyId id) const;  ///< rad/s
@@ -207,7 +217,6 @@ class PhysicsWorld {
   struct ColliderRecord;
   struct BodyRecord;
   struct JointRecord;
-  class Dispatcher;
   class LineCollector;
 
   ColliderRecord& Collider(ColliderId id);
@@ -216,25 +225,31 @@ class PhysicsWorld {
   const BodyRecord& Body(BodyId id) const;
 
   void RebuildBody(BodyId id);
+  void TakeBodyOut(BodyRecord& body);
   void AddBodyToWorld(BodyRecord& body);
   void ApplyBodyState(BodyRecord& body);
+  void ApplyContinuousCollision(BodyRecord& body);
   void ApplyFilters();
   void SyncAttachedTriggers(BodyRecord& body);
   void PlaceTrigger(ColliderRecord& collider, const btTransform& bodyObjectFrame);
   btTransform ObjectFrame(const BodyRecord& body) const;
   void ApplyKinematicTargets(float dt);
+  void SettleStillBodies(float dt);
+  void Settle(BodyRecord& body);
+  void WakeSettledBodiesHit();
+  void Wake(BodyRecord& body);
   void CollectContacts();
   void FillEventPoints();
   void UpdateJointFrames(BodyId id);
   void WakeBodiesNear(const btVector3& lo, const btVector3& hi);
+  void WakeBodiesAround(const btCollisionObject& object);
   ColliderId Resolve(const btCollisionObject* object, int childIndex) const;
+  std::uint64_t ColliderOrder(ColliderId id) const;
   bool QueryAccepts(ColliderId id, std::uint32_t layerMask, QueryTriggers triggers) const;
   float RayLength(const Vector3& origin, float maxDistance) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
-  std::unique_ptr<Dispatcher> dispatcher_;
-  std::unique_ptr<btCollisionAlgorithmCreateFunc> hullContacts_;
-  std::unique_ptr<RestingPairCache> restingPairs_;
+  std::unique_ptr<ContactDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;

@@ -97,8 +97,6 @@ class RestingPairCache::CreateFunc::Algorithm : public btCollisionAlgorithm {
 
   void getAllContactManifolds(btManifoldArray& manifolds) override { inner_->getAllContactManifolds(manifolds); }
 
-  void Forget() { primed_ = false; }
-
  private:
   // How far any point of the second shape has moved in the first shape's space since the last
   // exact test: the shift of its origin plus the arc its farthest point swept.
@@ -165,10 +163,6 @@ RestingPairCache::RestingPairCache(btCollisionDispatcher& dispatcher, btCollisio
 }
 
 RestingPairCache::~RestingPairCache() = default;
-
-void RestingPairCache::Forget(btCollisionAlgorithm& algorithm) {
-  if (auto* wrapper = dynamic_cast<CreateFunc::Algorithm*>(&algorithm)) wrapper->Forget();
-}
 
 RestingPairCache::Counts RestingPairCache::TakeCounts() {
   const Counts counts = counts_;

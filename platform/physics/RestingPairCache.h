@@ -36,10 +36,6 @@ class RestingPairCache {
   };
   Counts TakeCounts();
 
-  /// Makes the next test of the pair exact, after its points were dropped elsewhere. Does
-  /// nothing for algorithms this cache did not make.
-  static void Forget(btCollisionAlgorithm& algorithm);
-
   /// How far, as a share of the pair's contact-keeping distance, the shapes may drift against
   /// each other before the exact test runs again.
   static constexpr btScalar kDriftShare = btScalar(0.2);

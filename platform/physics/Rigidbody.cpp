@@ -52,6 +52,11 @@ void Rigidbody::SetConstraints(int constraints) {
   }
 }
 
+void Rigidbody::SetContinuousCollision(bool continuous) {
+  continuousCollision_ = continuous;
+  if (InWorld()) World().SetContinuousCollision(bodyId_, continuous);
+}
+
 void Rigidbody::PushSettings() {
   if (!InWorld()) return;
   PhysicsWorld& world = World();
@@ -59,6 +64,7 @@ void Rigidbody::PushSettings() {
   world.SetDrag(bodyId_, drag_, angularDrag_);
   world.SetKinematic(bodyId_, isKinematic_);
   world.SetUseGravity(bodyId_, useGravity_);
+  world.SetContinuousCollision(bodyId_, continuousCollision_);
   SetConstraints(constraints_);
 }
 
@@ -119,6 +125,7 @@ void Rigidbody::Visit(Visitor& v) {
   v.Field("useGravity", useGravity_);
   v.Field("isKinematic", isKinematic_);
   v.Field("constraints", constraints_);
+  v.Field("continuousCollision", continuousCollision_);
 }
 
 void Rigidbody::OnEnable() { PhysicsService::Get().Register(*this); }

@@ -42,6 +42,10 @@ class Rigidbody : public Component {
   void SetIsKinematic(bool isKinematic);
   int constraints() const { return constraints_; }
   void SetConstraints(int constraints);
+  /// Swept against what it meets each step, so that a small fast body (a bomblet) cannot pass
+  /// through a thin wall between two steps; off by default, as it costs a sweep per fast step.
+  bool continuousCollision() const { return continuousCollision_; }
+  void SetContinuousCollision(bool continuous);
 
   /// m/s; zero while the body is not in the world.
   Vector3 velocity() const;
@@ -84,6 +88,7 @@ class Rigidbody : public Component {
   bool useGravity_ = true;
   bool isKinematic_ = false;
   int constraints_ = kRigidbodyConstraintsNone;
+  bool continuousCollision_ = false;
 
   // Owned by the physics service while the body is in the world.
   BodyId bodyId_ = kNoId;

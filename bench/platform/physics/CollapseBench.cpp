@@ -1,9 +1,15 @@
-// A collapsing town block: a pile of 500 convex pieces and 20 ragdolls of 11 jointed bodies fall
-// onto a floor. Reports the median and the worst time of one 0.02 s step over the first 300
+// A collapsing town block: a pile of 500 pieces and 20 ragdolls of 11 jointed bodies fall onto a
+// floor. The pieces come in two kinds: fracture fragments (40 kg hulls of their cells), and the
+// game's pre-cut building pieces (10 t, a capsule fitted to the piece and slimmed to a third of
+// the fitted radius, kinematic until the building collapses).
+//
+// BM_CollapseStep reports the median and the worst time of one 0.02 s step over the first 300
 // steps (single-threaded) and the process's peak resident memory; also how many convex contact
 // tests ran exactly or were carried over at rest, and how many bodies sleep at the end.
+// BM_CollapseSettled runs on to 10 s and reports how many pieces sleep then, and the median
+// step over the 50 steps that follow, once the heap lies still.
 //
-//   build/bin/bench_platform_physics --benchmark_repetitions=3
+//   taskset -c 2 build/bin/bench_platform_physics --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -22,6 +28,10 @@ constexpr float kStep = 0.02f;
 constexpr int kSteps = 300;
 constexpr int kPieces = 500;
 constexpr int kRagdolls = 20;
+constexpr int kSettleSteps = 500;   // 10 s
+constexpr int kSettledSteps = 50;   // timed once the heap lies still
+
+enum class PieceKind : int { FractureHull = 0, BuildingCapsule = 1 };
 
 Pose At(const Vector3& position, const Quaternion& rotation = Quaternion(1, 0, 0, 0)) {
   return Pose{position, rotation};
@@ -65,6 +75,29 @@ ColliderDef Piece(std::mt19937& random, const Vector3& offset, std::uint64_t ord
   for (const Vector3& p : def.shape.points) bounds.Encapsulate(p);
   def.shape.center = bounds.center;
   def.order = order;
+  return def;
+}
+
+// The game's building piece: a capsule fitted to the piece's box (along its longest side, as
+// wide as its widest cross side), then slimmed to a third of that radius.
+ColliderDef BuildingPiece(const ColliderDef& hull) {
+  Bounds box(hull.shape.points.front(), Vector3(0.0f));
+  for (const Vector3& p : hull.shape.points) box.Encapsulate(p);
+  const Vector3 size = box.size();
+  int axis = 1;
+  if (size.x > size.y && size.x >= size.z) axis = 0;
+  if (size.z > size.y && size.z > size.x) axis = 2;
+  float width = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    if (i != axis) width = std::max(width, size[i]);
+  }
+  ColliderDef def;
+  def.shape.kind = ShapeKind::Capsule;
+  def.shape.center = box.center;
+  def.shape.direction = axis;
+  def.shape.height = size[axis];
+  def.shape.radius = width * 0.5f / 3.0f;
+  def.order = hull.order;
   return def;
 }
 
@@ -113,7 +146,7 @@ std::vector<Bone> Skeleton(std::uint64_t order) {
   };
 }
 
-void BuildScene(PhysicsWorld& world) {
+void BuildScene(PhysicsWorld& world, PieceKind kind) {
   std::mt19937 random(1234);
   std::uniform_real_distribution<float> angle(-0.3f, 0.3f);
   std::uint64_t order = 0;
@@ -124,12 +157,17 @@ void BuildScene(PhysicsWorld& world) {
     const int x = i % 10, z = (i / 10) % 10, y = i / 100;
     const Vector3 where(x * 1.1f - 5.0f, 0.6f + y * 1.1f, z * 1.1f - 5.0f);
     BodyDef body;
-    body.mass = 40.0f;
+    body.mass = kind == PieceKind::BuildingCapsule ? 10000.0f : 40.0f;
+    body.isKinematic = kind == PieceKind::BuildingCapsule;  // standing, until the collapse
     // Tilted a little about the piece's own middle, so that no piece starts inside another.
     const Quaternion tilt = Euler(Vector3(angle(random), angle(random), angle(random)) * 10.0f);
     body.pose = At(where - tilt * where, tilt);
     const BodyId id = world.AddBody(body);
-    world.AddCollider(Piece(random, where, order++), Pose{}, id);
+    const ColliderDef hull = Piece(random, where, order++);
+    world.AddCollider(kind == PieceKind::BuildingCapsule ? BuildingPiece(hull) : hull, Pose{}, id);
+  }
+  if (kind == PieceKind::BuildingCapsule) {
+    for (BodyId id = 0; id < BodyId(kPieces); ++id) world.SetKinematic(id, false);  // the collapse
   }
 
   // Soldiers in a ring around the building, knocked over by the blast's push.
@@ -173,7 +211,7 @@ void BM_CollapseStep(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<PhysicsWorld>();
-    BuildScene(*world);
+    BuildScene(*world, PieceKind(state.range(0)));
     stepMs.clear();
     state.ResumeTiming();
     exact = reused = 0;
@@ -201,7 +239,45 @@ void BM_CollapseStep(benchmark::State& state) {
   state.counters["reused_tests_per_step"] = double(reused) / kSteps;
   state.counters["sleeping_at_end"] = sleeping;
 }
-BENCHMARK(BM_CollapseStep)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CollapseStep)->ArgName("capsules")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int SleepingPieces(const PhysicsWorld& world) {
+  int sleeping = 0;
+  for (BodyId id = 0; id < BodyId(kPieces); ++id) sleeping += world.IsBody(id) && world.IsSleeping(id);
+  return sleeping;
+}
+
+void BM_CollapseSettled(benchmark::State& state) {
+  std::vector<double> stepMs;
+  stepMs.reserve(kSettledSteps);
+  double median = 0.0, settleMs = 0.0;
+  int sleeping = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<PhysicsWorld>();
+    BuildScene(*world, PieceKind(state.range(0)));
+    stepMs.clear();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSettleSteps; ++i) world->Step(kStep);
+    settleMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    sleeping = SleepingPieces(*world);
+    for (int i = 0; i < kSettledSteps; ++i) {
+      const auto stepStart = std::chrono::steady_clock::now();
+      world->Step(kStep);
+      stepMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stepStart).count());
+    }
+    state.PauseTiming();
+    std::sort(stepMs.begin(), stepMs.end());
+    median = stepMs[stepMs.size() / 2];
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.counters["pieces_sleeping_at_10s"] = sleeping;
+  state.counters["median_step_after_10s_ms"] = median;
+  state.counters["mean_step_first_10s_ms"] = settleMs / kSettleSteps;
+}
+BENCHMARK(BM_CollapseSettled)->ArgName("capsules")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace platform

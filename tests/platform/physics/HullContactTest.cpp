@@ -161,6 +161,67 @@ TEST_F(HullContactTest, AgreesWithTheGeneralConvexTest) {
   EXPECT_GT(near, 200);
 }
 
+// A face lying on a face, just apart or just in: the first test gives the corners of the common
+// patch, so the points' middle is the patch's middle, where the library's own box test (which
+// clips the two faces, and reports overlaps only) puts it too.
+TEST_F(HullContactTest, FirstFaceTouchGivesThePatchAroundItsMiddle) {
+  TightHull cube;
+  for (int corner = 0; corner < 8; ++corner) {
+    cube.addPoint(btVector3(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f), false);
+  }
+  cube.recalcLocalAabb();
+  cube.Seal();
+  btBoxShape slab(btVector3(3.0f, 0.5f, 3.0f)), cubeBox(btVector3(0.5f, 0.5f, 0.5f));
+  for (const float gap : {0.004f, -0.004f}) {
+    for (const btVector3 at : {btVector3(0, 0, 0), btVector3(2.8f, 0, -1.0f)}) {  // the second half over the edge
+      btCollisionObject floor, piece, reference;
+      floor.setCollisionShape(&slab);
+      floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+      piece.setCollisionShape(&cube);
+      reference.setCollisionShape(&cubeBox);
+      // The hull is rounded by its margin outside its points; the box keeps its size.
+      const btTransform pose(btQuaternion::getIdentity(), at + btVector3(0, 0.5f + cube.getMargin() + gap, 0));
+      piece.setWorldTransform(pose);
+      reference.setWorldTransform(btTransform(btQuaternion::getIdentity(), at + btVector3(0, 0.5f + gap, 0)));
+
+      btCollisionAlgorithmConstructionInfo info(&dispatcher_, 0);
+      btCollisionObjectWrapper wp(nullptr, &cube, &piece, piece.getWorldTransform(), -1, -1);
+      btCollisionObjectWrapper wf(nullptr, &slab, &floor, floor.getWorldTransform(), -1, -1);
+      btCollisionObjectWrapper wr(nullptr, &cubeBox, &reference, reference.getWorldTransform(), -1, -1);
+      HullContactAlgorithm::CreateFunc ours;
+      btCollisionAlgorithm* mine = ours.CreateCollisionAlgorithm(info, &wp, &wf);
+      btCollisionAlgorithm* general = configuration_.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE)
+                                          ->CreateCollisionAlgorithm(info, &wr, &wf);
+      const auto middle = [&](btCollisionAlgorithm& algorithm, btCollisionObjectWrapper& w, int& count) {
+        btManifoldResult result(&w, &wf);
+        algorithm.processCollision(&w, &wf, dispatchInfo_, &result);
+        btManifoldArray manifolds;
+        algorithm.getAllContactManifolds(manifolds);
+        btVector3 sum(0, 0, 0);
+        count = 0;
+        for (int m = 0; m < manifolds.size(); ++m) {
+          for (int i = 0; i < manifolds[m]->getNumContacts(); ++i, ++count) sum += manifolds[m]->getContactPoint(i).getPositionWorldOnB();
+        }
+        return count > 0 ? sum / btScalar(count) : sum;
+      };
+      int mineCount = 0, generalCount = 0;
+      const btVector3 mineMiddle = middle(*mine, wp, mineCount);
+      const btVector3 generalMiddle = middle(*general, wr, generalCount);
+      EXPECT_EQ(mineCount, 4) << "gap " << gap << " at x " << at.x();
+      const btVector3 patchMiddle(at.x() > 2.0f ? 0.5f * (at.x() - 0.5f + 3.0f) : at.x(), 0, at.z());
+      EXPECT_LT((mineMiddle - patchMiddle).length(), 0.02f) << "gap " << gap << " at x " << at.x();
+      if (gap < 0.0f) {
+        ASSERT_GT(generalCount, 0);
+        EXPECT_LT((mineMiddle - generalMiddle).length(), 0.02f) << "gap " << gap << " at x " << at.x();
+      }
+      for (btCollisionAlgorithm* algorithm : {mine, general}) {
+        algorithm->~btCollisionAlgorithm();
+        dispatcher_.freeCollisionAlgorithm(algorithm);
+      }
+    }
+  }
+}
+
 TEST_F(HullContactTest, HandlesOnlyHullPairsWithHullsOrBoxes) {
   EXPECT_TRUE(HullContactAlgorithm::Handles(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE));
   EXPECT_TRUE(HullContactAlgorithm::Handles(BOX_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace platform {
@@ -193,33 +194,151 @@ TEST(PhysicsWorld, PairsAtRestReuseTheirContactsWithoutSinkingOrSlippingThrough)
 }
 
 // A resting pair that was pulled apart, and so lost its points, is tested afresh when it comes
-// back to where it rested, instead of carrying over the points it no longer has.
+// back to where it rested, instead of carrying over the points it no longer has; also for
+// bodies whose shape is a compound (a collider off the body's middle and turned, or several).
 TEST(PhysicsWorld, PairBackWhereItRestedTouchesAgainAtOnce) {
-  PhysicsWorld world;
-  world.AddCollider(Box(Vector3(20, 1, 20)), At(Vector3(0, -0.5f, 0)));
-  BodyDef def;
-  def.pose = At(Vector3(0, 0.5f, 0));
-  const BodyId crate = world.AddBody(def);
-  world.AddCollider(Hull(BoxCorners(Vector3(0.5f))), Pose{}, crate);
-  for (int i = 0; i < 30; ++i) world.Step(kStep);
-  const Pose rest = world.BodyPose(crate);
-  ASSERT_NEAR(rest.position.y, 0.5f, 0.005f);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<ColliderDef, Pose>> colliders;
+  };
+  const Quaternion quarter = glm::angleAxis(glm::radians(90.0f), Vector3(0, 1, 0));
+  const Case cases[] = {
+      {"one hull", {{Hull(BoxCorners(Vector3(0.5f))), Pose{}}}},
+      {"a hull off the middle, turned", {{Hull(BoxCorners(Vector3(0.5f, 0.5f, 0.3f))), Pose{Vector3(0.7f, 0, 0), quarter}}}},
+      {"two boxes", {{Box(Vector3(1.0f)), At(Vector3(-0.6f, 0, 0))}, {Box(Vector3(1.0f)), At(Vector3(0.6f, 0, 0))}}},
+  };
+  for (const Case& c : cases) {
+    PhysicsWorld world;
+    world.AddCollider(Box(Vector3(20, 1, 20)), At(Vector3(0, -0.5f, 0)));
+    BodyDef def;
+    def.pose = At(Vector3(0, 0.5f, 0));
+    const BodyId crate = world.AddBody(def);
+    for (const auto& [shape, pose] : c.colliders) world.AddCollider(shape, pose, crate);
+    for (int i = 0; i < 30; ++i) world.Step(kStep);
+    const Pose rest = world.BodyPose(crate);
+    ASSERT_NEAR(rest.position.y, 0.5f, 0.005f) << c.what;
 
-  // Lifted clear of the floor, but not so far that the broadphase lets go of the pair.
-  world.SetBodyPose(crate, At(rest.position + Vector3(0, 0.06f, 0)));
-  world.SetVelocity(crate, Vector3(0.0f));
-  world.Step(kStep);
-  ASSERT_EQ(CountEvents(world, ContactPhase::Exit, false), 1);
-  world.SetBodyPose(crate, rest);
-  world.SetVelocity(crate, Vector3(0.0f));
-  world.Step(kStep);
-  EXPECT_EQ(CountEvents(world, ContactPhase::Enter, false), 1);
-  float lowest = rest.position.y;
-  for (int i = 0; i < 5; ++i) {
+    // Lifted clear of the floor, but not so far that the broadphase lets go of the pair.
+    world.SetBodyPose(crate, Pose{rest.position + Vector3(0, 0.06f, 0), rest.rotation});
+    world.SetVelocity(crate, Vector3(0.0f));
     world.Step(kStep);
-    lowest = std::min(lowest, world.BodyPose(crate).position.y);
+    EXPECT_EQ(CountEvents(world, ContactPhase::Exit, false), int(c.colliders.size())) << c.what;
+    world.SetBodyPose(crate, rest);
+    world.SetVelocity(crate, Vector3(0.0f));
+    world.Step(kStep);
+    EXPECT_EQ(CountEvents(world, ContactPhase::Enter, false), int(c.colliders.size())) << c.what;
+    float lowest = rest.position.y;
+    for (int i = 0; i < 5; ++i) {
+      world.Step(kStep);
+      lowest = std::min(lowest, world.BodyPose(crate).position.y);
+    }
+    EXPECT_GT(lowest, rest.position.y - 0.002f) << c.what << ": it did not sink into the floor";
   }
-  EXPECT_GT(lowest, rest.position.y - 0.002f) << "it did not sink into the floor";
+}
+
+// Three boxes stacked on the floor, all asleep: whatever takes the bottom one out of the
+// broadphase, or puts it back changed, wakes the two above it.
+TEST(PhysicsWorld, TakingABodyOutOrBackWakesWhatRestsOnIt) {
+  constexpr int kIgnoresAll = 7;
+  struct Case {
+    const char* what;
+    void (*change)(PhysicsWorld&, BodyId bottom, ColliderId shape);
+    bool middleFalls;
+  };
+  const Case cases[] = {
+      {"bottom body removed", [](PhysicsWorld& w, BodyId b, ColliderId) { w.RemoveBody(b); }, true},
+      {"its collider removed", [](PhysicsWorld& w, BodyId, ColliderId c) { w.RemoveCollider(c); }, true},
+      {"moved to a layer that ignores the others",
+       [](PhysicsWorld& w, BodyId b, ColliderId) { w.SetBodyLayer(b, kIgnoresAll); }, true},
+      {"its shape rebuilt smaller",
+       [](PhysicsWorld& w, BodyId b, ColliderId c) {
+         w.RemoveCollider(c);
+         w.AddCollider(Box(Vector3(1.0f, 0.5f, 1.0f)), At(Vector3(0, -0.25f, 0)), b);
+       },
+       true},
+      {"made kinematic", [](PhysicsWorld& w, BodyId b, ColliderId) { w.SetKinematic(b, true); }, false},
+  };
+  for (const Case& c : cases) {
+    PhysicsWorld world;
+    CollisionMatrix matrix;
+    matrix.Ignore(kIgnoresAll, 0, true);
+    matrix.Ignore(kIgnoresAll, kIgnoresAll, true);
+    world.SetCollisionMatrix(matrix);
+    world.AddCollider(Box(Vector3(10, 1, 10)), At(Vector3(0, -0.5f, 0)));
+    BodyId boxes[3];
+    ColliderId shapes[3];
+    for (int i = 0; i < 3; ++i) {
+      BodyDef def;
+      def.pose = At(Vector3(0, 0.5f + float(i), 0));
+      boxes[i] = world.AddBody(def);
+      shapes[i] = world.AddCollider(Box(Vector3(1.0f)), Pose{}, boxes[i]);
+    }
+    for (int i = 0; i < 300 && !world.IsSleeping(boxes[1]); ++i) world.Step(kStep);
+    ASSERT_TRUE(world.IsSleeping(boxes[1]) && world.IsSleeping(boxes[2])) << c.what << ": the stack settles";
+    const float restY = world.BodyPose(boxes[1]).position.y;
+
+    c.change(world, boxes[0], shapes[0]);
+    world.Step(kStep);
+    EXPECT_FALSE(world.IsSleeping(boxes[1])) << c.what;
+    EXPECT_FALSE(world.IsSleeping(boxes[2])) << c.what;
+    if (!c.middleFalls) continue;
+    for (int i = 0; i < 60; ++i) world.Step(kStep);
+    EXPECT_LT(world.BodyPose(boxes[1]).position.y, restY - 0.2f) << c.what << ": the middle box fell";
+  }
+}
+
+// A hull cube thrown flat against a wall comes off it straight: its first contacts lie around
+// the middle of the face it hits, not at one corner, which would set it spinning.
+TEST(PhysicsWorld, HullHittingAWallHeadOnLeavesWithoutSpin) {
+  for (const float speed : {3.0f, 12.0f}) {
+    PhysicsWorld world;
+    world.SetGravity(Vector3(0.0f));
+    world.AddCollider(Box(Vector3(1, 6, 6)), At(Vector3(3, 0, 0)));  // its face at x = 2.5
+    BodyDef def;
+    def.angularDrag = 0.0f;
+    const BodyId cube = world.AddBody(def);
+    ColliderDef shape = Hull(BoxCorners(Vector3(0.25f)));
+    shape.bounciness = 0.5f;
+    world.AddCollider(shape, Pose{}, cube);
+    world.SetVelocity(cube, Vector3(speed, 0, 0));
+    for (int i = 0; i < 60; ++i) world.Step(kStep);
+    EXPECT_LT(world.Velocity(cube).x, 0.0f) << speed << " m/s: it bounced off";
+    EXPECT_LT(glm::length(world.AngularVelocity(cube)), 0.05f) << speed << " m/s";
+    EXPECT_LT(std::abs(world.Velocity(cube).y) + std::abs(world.Velocity(cube).z), 0.05f) << speed << " m/s";
+  }
+}
+
+// A 10 cm cube (a bomblet) at 10 to 50 m/s against a 20 cm wall: stepped plainly it passes
+// through in most tries, since it moves further than the wall is thick between two steps; with
+// continuous collision it never does, whatever its shape and where the steps fall.
+TEST(PhysicsWorld, ContinuousCollisionStopsSmallFastBodiesAtThinWalls) {
+  int passedPlain = 0, tries = 0;
+  for (const bool continuous : {false, true}) {
+    for (const bool hull : {false, true}) {
+      for (int t = 0; t < 10; ++t) {
+        PhysicsWorld world;
+        world.SetGravity(Vector3(0.0f));
+        world.AddCollider(Box(Vector3(0.2f, 4, 4)), At(Vector3(0.0f)));
+        BodyDef def;
+        def.continuousCollision = continuous;
+        def.pose = Pose{Vector3(-3.0f - 0.137f * float(t), 0.1f * float(t % 3), 0),
+                        Euler(Vector3(0, 7.0f * float(t), 3.0f * float(t)))};
+        const BodyId bomblet = world.AddBody(def);
+        world.AddCollider(hull ? Hull(BoxCorners(Vector3(0.05f))) : Box(Vector3(0.1f)), Pose{}, bomblet);
+        const float speed = 10.0f + 40.0f * float(t) / 9.0f;
+        world.SetVelocity(bomblet, Vector3(speed, 0, 0));
+        for (int i = 0; i < 30; ++i) world.Step(kStep);
+        const bool passed = world.BodyPose(bomblet).position.x > 0.0f;
+        if (continuous) {
+          EXPECT_FALSE(passed) << (hull ? "hull" : "box") << " at " << speed << " m/s";
+        } else {
+          passedPlain += passed;
+          ++tries;
+        }
+      }
+    }
+  }
+  EXPECT_GT(passedPlain, tries / 2) << "the plain step lets most through: the case is a real one";
 }
 
 // Bodies fall asleep soon after they come to rest, but not while they still slide slowly.
@@ -270,6 +389,84 @@ TEST(PhysicsWorld, TurnRateForSleepFollowsTheBodysSize) {
     for (int i = 0; i < 100; ++i) world.Step(kStep);
     EXPECT_EQ(world.IsSleeping(id), c.sleeps) << c.what;
   }
+}
+
+// A random rubble piece about 0.5 m across: a hull of a few points on a squashed ball, angular
+// as broken stone is (a hull of many such points is an egg, which rocks for long).
+ColliderDef RubblePiece(std::mt19937& random) {
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f), axis(0.15f, 0.3f);
+  const Vector3 radii(axis(random), axis(random), axis(random));
+  std::vector<Vector3> points;
+  for (int i = 0; i < 7; ++i) {
+    Vector3 d(unit(random), unit(random), unit(random));
+    if (glm::length(d) < 1e-3f) d = Vector3(1, 0, 0);
+    points.push_back(glm::normalize(d) * radii);
+  }
+  return Hull(points);
+}
+
+// A collapsed heap of rubble is asleep within a few seconds of settling, every piece of it,
+// though a heap is one group of touching bodies in which a few pieces always tremble; and a
+// piece that falls on it, or a push, wakes what it meets.
+TEST(PhysicsWorld, CollapsedHeapFallsAsleepAndWakesWhenHitOrPushed) {
+  PhysicsWorld world;
+  world.AddCollider(Box(Vector3(40, 1, 40)), At(Vector3(0, -0.5f, 0)));
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> tilt(-0.3f, 0.3f);
+  std::vector<BodyId> heap;
+  for (int i = 0; i < 80; ++i) {  // a block 4 x 4 x 5 of pieces, a little apart, falls in on itself
+    BodyDef def;
+    def.mass = 40.0f;
+    def.pose = Pose{Vector3(float(i % 4) * 0.62f, 0.35f + float(i / 16) * 0.62f, float((i / 4) % 4) * 0.62f),
+                    Euler(Vector3(tilt(random), tilt(random), tilt(random)) * 57.3f)};
+    heap.push_back(world.AddBody(def));
+    world.AddCollider(RubblePiece(random), Pose{}, heap.back());
+  }
+  const auto sleeping = [&] {
+    return int(std::count_if(heap.begin(), heap.end(), [&](BodyId id) { return world.IsSleeping(id); }));
+  };
+  for (int i = 0; i < 400; ++i) world.Step(kStep);  // 8 s
+  // A piece or two may still rock on an edge at the heap's foot, visibly: those stay awake.
+  ASSERT_GE(sleeping(), int(heap.size()) - 4) << "asleep within 8 s of the fall";
+
+  // Asleep, a piece stays where it lay.
+  std::vector<Vector3> rest;
+  std::vector<bool> asleep;
+  for (BodyId id : heap) rest.push_back(world.BodyPose(id).position), asleep.push_back(world.IsSleeping(id));
+  for (int i = 0; i < 50; ++i) world.Step(kStep);
+  for (std::size_t i = 0; i < heap.size(); ++i) {
+    if (asleep[i]) {
+      EXPECT_EQ(world.BodyPose(heap[i]).position, rest[i]) << "piece " << i;
+    }
+  }
+
+  // A piece dropped on top of the heap wakes the pieces it lands on.
+  float top = 0.0f;
+  BodyId highest = heap.front();
+  for (BodyId id : heap) {
+    if (world.IsSleeping(id) && world.BodyPose(id).position.y > top) top = world.BodyPose(id).position.y, highest = id;
+  }
+  BodyDef dropped;
+  dropped.mass = 200.0f;
+  dropped.pose = At(world.BodyPose(highest).position + Vector3(0, 2.0f, 0));
+  world.AddCollider(Box(Vector3(0.6f)), Pose{}, world.AddBody(dropped));
+  const int awakeBefore = int(heap.size()) - sleeping();
+  int woken = 0;
+  for (int i = 0; i < 40; ++i) {
+    world.Step(kStep);
+    woken = std::max(woken, int(heap.size()) - sleeping() - awakeBefore);
+  }
+  EXPECT_GT(woken, 0) << "the landing woke the heap where it hit";
+  EXPECT_FALSE(world.BodyPose(highest).position == rest[std::size_t(std::find(heap.begin(), heap.end(), highest) - heap.begin())]);
+
+  // A push wakes a sleeping piece and moves it.
+  for (int i = 0; i < 300; ++i) world.Step(kStep);
+  const BodyId pushed = *std::find_if(heap.begin(), heap.end(), [&](BodyId id) { return world.IsSleeping(id); });
+  const Vector3 before = world.BodyPose(pushed).position;
+  world.AddForce(pushed, Vector3(0, 3.0f, 0), ForceMode::VelocityChange);
+  EXPECT_FALSE(world.IsSleeping(pushed));
+  world.Step(kStep);
+  EXPECT_GT(world.BodyPose(pushed).position.y, before.y + 0.03f);
 }
 
 // Hulls are shrunk by their rounding margin, welded and kept to at most 32 points.

@@ -124,14 +124,30 @@ TEST_F(RigidbodyTest, InstantiatedTemplateCarriesItsPhysicsSettings) {
   Rigidbody* body = original->AddComponent<Rigidbody>();
   body->SetMass(30.0f);
   body->SetIsKinematic(true);
+  body->SetContinuousCollision(true);
   GameObject* copy = Instantiate(*original, Vector3(0, 5, 0), Quaternion(1, 0, 0, 0));
   Rigidbody* copied = copy->GetComponent<Rigidbody>();
   ASSERT_NE(copied, nullptr);
   EXPECT_FLOAT_EQ(copied->mass(), 30.0f);
   EXPECT_TRUE(copied->isKinematic());
+  EXPECT_TRUE(copied->continuousCollision());
   copied->SetIsKinematic(false);
   FixedSteps(150);
   EXPECT_NEAR(copy->transform()->position().y, 1.0f, 0.03f) << "a 2-unit box rests on the floor";
+}
+
+// A bomblet with continuous collision, thrown at a thin wall faster than it is thick per step,
+// stops there and reports the touch, which is what sets it off.
+TEST_F(RigidbodyTest, ContinuousCollisionBombletTouchesAThinWall) {
+  StaticBox("Wall", Vector3(0, 1, 0), Vector3(0.2f, 4, 4));
+  Rigidbody* bomblet = DynamicBox("Bomblet", Vector3(-3, 1, 0), Vector3(0.1f));
+  bomblet->SetUseGravity(false);
+  bomblet->SetContinuousCollision(true);
+  auto* recorder = bomblet->gameObject()->AddComponent<testing::ContactRecorder>();
+  bomblet->SetVelocity(Vector3(45, 0, 0));
+  FixedSteps(10);
+  EXPECT_LT(bomblet->transform()->position().x, 0.0f) << "not through the wall";
+  EXPECT_EQ(std::count(recorder->events.begin(), recorder->events.end(), "collision Wall"), 1);
 }
 
 TEST_F(RigidbodyTest, CharacterJointHoldsALimbToItsParent) {

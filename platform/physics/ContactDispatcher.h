@@ -1,0 +1,42 @@
+#pragma once
+// Where contacts are decided: which pairs of collision objects the step examines, and which
+// contact test runs for each.
+//
+// Pairs: triggers are examined against everything, static and sleeping colliders included (a
+// rocket moved by its transform must enter a static building); solid pairs need one awake
+// dynamic side, as usual; the shapes of one body never meet each other.
+//
+// Tests: Bullet's own, except that hulls meet hulls and boxes through HullContactAlgorithm, and
+// every pair of convex shapes passes through the RestingPairCache, which carries over the points
+// of pairs at rest relative to each other. Each of the two plugs into the dispatcher's table of
+// contact algorithms, and nothing else.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+
+#include "platform/physics/RestingPairCache.h"
+
+namespace platform {
+
+class ContactDispatcher : public btCollisionDispatcher {
+ public:
+  explicit ContactDispatcher(btCollisionConfiguration& configuration);
+  ~ContactDispatcher() override;
+  ContactDispatcher(const ContactDispatcher&) = delete;
+  ContactDispatcher& operator=(const ContactDispatcher&) = delete;
+
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+  /// Convex contact tests since the last call: run exactly, or carried over at rest.
+  RestingPairCache::Counts TakeContactTests() { return restingPairs_->TakeCounts(); }
+
+  /// Marks a collision object as one of a body's own (`owner` the body's id; -1 for none).
+  static void SetOwner(btCollisionObject& object, int owner) { object.setUserIndex3(owner); }
+
+ private:
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> hullContacts_;
+  std::unique_ptr<RestingPairCache> restingPairs_;
+};
+
+}  // namespace platform

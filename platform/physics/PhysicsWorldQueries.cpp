@@ -1,0 +1,185 @@
+// The world's queries: rays, overlap spheres and box sweeps, each through Bullet's own test,
+// with results filtered by layer mask and triggers and put in a deterministic order.
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+bool PhysicsWorld::QueryAccepts(ColliderId id, std::uint32_t layerMask, QueryTriggers triggers) const {
+  if (!IsCollider(id)) return false;
+  if (triggers == QueryTriggers::Ignore && ColliderIsTrigger(id)) return false;
+  return (CollisionMatrix::LayerBit(ColliderLayer(id)) & layerMask) != 0;
+}
+
+// An unlimited ray is cut at the far side of everything in the world, which keeps Bullet's
+// hit fractions precise.
+float PhysicsWorld::RayLength(const Vector3& origin, float maxDistance) const {
+  btVector3 lo, hi;
+  broadphase_->getBroadphaseAabb(lo, hi);
+  float reach = 1.0f;
+  for (int corner = 0; corner < 8; ++corner) {
+    const btVector3 p((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(), (corner & 4) ? hi.z() : lo.z());
+    reach = std::max(reach, (p - ToBt(origin)).length() + 1.0f);
+  }
+  if (!std::isfinite(reach)) reach = 1e6f;
+  return std::isfinite(maxDistance) ? std::min(maxDistance, reach) : reach;
+}
+
+namespace {
+
+// The collectors take the filter as a template argument so a query allocates nothing.
+template <typename Accept>
+struct RayCollector : btCollisionWorld::RayResultCallback {
+  explicit RayCollector(Accept a) : accept(a) {}
+  Accept accept;
+
+  bool needsCollision(btBroadphaseProxy*) const override { return true; }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const btVector3 normal = normalInWorldSpace
+                                 ? r.m_hitNormalLocal
+                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    accept(r.m_collisionObject, child, r.m_hitFraction, normal);
+    return m_closestHitFraction;  // unchanged: every hit along the ray is wanted
+  }
+};
+
+template <typename Accept>
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+  explicit SweepCollector(Accept a) : accept(a) {}
+  Accept accept;
+
+  bool needsCollision(btBroadphaseProxy*) const override { return true; }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const btVector3 normal = normalInWorldSpace
+                                 ? r.m_hitNormalLocal
+                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    accept(r.m_hitCollisionObject, child, r.m_hitFraction, r.m_hitPointLocal, normal);
+    return m_closestHitFraction;
+  }
+};
+
+template <typename Accept>
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+  OverlapCollector(const btCollisionObject* q, Accept a) : query(q), accept(a) {}
+  const btCollisionObject* query = nullptr;
+  Accept accept;
+
+  bool needsCollision(btBroadphaseProxy*) const override { return true; }
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (point.getDistance() > 0) return 0;
+    const bool firstIsQuery = w0->getCollisionObject() == query;
+    const btCollisionObjectWrapper* other = firstIsQuery ? w1 : w0;
+    int index = firstIsQuery ? index1 : index0;
+    if (index < 0) index = other->m_index;
+    accept(other->getCollisionObject(), index);
+    return 0;
+  }
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           std::uint32_t layerMask, QueryTriggers triggers, WorldHit& hit) {
+  RaycastAll(origin, direction, maxDistance, layerMask, triggers, scratchHits_);  // nearest first
+  if (scratchHits_.empty()) return false;
+  hit = scratchHits_.front();
+  return true;
+}
+
+void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                              std::uint32_t layerMask, QueryTriggers triggers, std::vector<WorldHit>& hits) {
+  hits.clear();
+  const float length = glm::length(direction);
+  if (!(length > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(length)) return;
+  const Vector3 unit = direction / length;
+  const float reach = RayLength(origin, maxDistance);
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + unit * reach);
+  RayCollector collector([&](const btCollisionObject* object, int child, float fraction, const btVector3& normal) {
+    const ColliderId id = Resolve(object, child);
+    if (QueryAccepts(id, layerMask, triggers)) {
+      hits.push_back({id, FromBt(from.lerp(to, fraction)), glm::normalize(FromBt(normal)), fraction * reach});
+    }
+  });
+  world_->rayTest(from, to, collector);
+  std::sort(hits.begin(), hits.end(), [this](const WorldHit& x, const WorldHit& y) {
+    if (x.distance != y.distance) return x.distance < y.distance;
+    return ColliderOrder(x.collider) < ColliderOrder(y.collider);
+  });
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
+                                 QueryTriggers triggers, std::vector<ColliderId>& out) {
+  out.clear();
+  if (!(radius >= 0.0f) || !std::isfinite(radius)) return;
+  querySphere_->setUnscaledRadius(std::max(radius, 1e-4f));
+  queryObject_->setCollisionShape(querySphere_.get());
+  queryObject_->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  OverlapCollector collector(queryObject_.get(), [&](const btCollisionObject* object, int child) {
+    const ColliderId id = Resolve(object, child);
+    if (QueryAccepts(id, layerMask, triggers)) out.push_back(id);
+  });
+  world_->contactTest(queryObject_.get(), collector);
+  std::sort(out.begin(), out.end(), [this](ColliderId x, ColliderId y) {
+    return ColliderOrder(x) != ColliderOrder(y) ? ColliderOrder(x) < ColliderOrder(y) : x < y;
+  });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+void PhysicsWorld::BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
+                              const Quaternion& orientation, float maxDistance, std::uint32_t layerMask,
+                              QueryTriggers triggers, std::vector<WorldHit>& hits) {
+  hits.clear();
+  const float length = glm::length(direction);
+  if (!(length > 1e-12f) || !std::isfinite(length) || !(maxDistance >= 0.0f)) return;
+  const Vector3 half = glm::max(glm::abs(halfExtents), Vector3(1e-4f));
+  const Vector3 unit = direction / length;
+  const float reach = RayLength(center, maxDistance);
+  btBoxShape box(ToBt(half));
+  box.setMargin(0.0f);
+  const btQuaternion turn = ToBt(orientation);
+  const btTransform from(turn, ToBt(center));
+  const btTransform to(turn, ToBt(center + unit * reach));
+
+  // Colliders the box already overlaps where it starts.
+  queryObject_->setCollisionShape(&box);
+  queryObject_->setWorldTransform(from);
+  OverlapCollector overlap(queryObject_.get(), [&](const btCollisionObject* object, int child) {
+    const ColliderId id = Resolve(object, child);
+    if (QueryAccepts(id, layerMask, triggers)) hits.push_back({id, Vector3(0.0f), -unit, 0.0f});
+  });
+  world_->contactTest(queryObject_.get(), overlap);
+  queryObject_->setCollisionShape(querySphere_.get());
+
+  if (reach > 0.0f) {
+    SweepCollector sweep([&](const btCollisionObject* object, int child, float fraction, const btVector3& point,
+                             const btVector3& normal) {
+      const ColliderId id = Resolve(object, child);
+      if (QueryAccepts(id, layerMask, triggers)) {
+        hits.push_back({id, FromBt(point), glm::normalize(FromBt(normal)), fraction * reach});
+      }
+    });
+    world_->convexSweepTest(&box, from, to, sweep);
+  }
+
+  // One hit per collider, its nearest.
+  std::sort(hits.begin(), hits.end(), [](const WorldHit& x, const WorldHit& y) {
+    return x.collider != y.collider ? x.collider < y.collider : x.distance < y.distance;
+  });
+  hits.erase(std::unique(hits.begin(), hits.end(),
+                         [](const WorldHit& x, const WorldHit& y) { return x.collider == y.collider; }),
+             hits.end());
+  std::sort(hits.begin(), hits.end(), [this](const WorldHit& x, const WorldHit& y) {
+    if (x.distance != y.distance) return x.distance < y.distance;
+    return ColliderOrder(x.collider) < ColliderOrder(y.collider);
+  });
+}
+
+}  // namespace platform
