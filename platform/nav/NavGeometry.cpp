@@ -3,6 +3,9 @@
 #include "platform/core/GameObject.h"
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/physics/Collider.h"
 
 namespace platform {
@@ -34,6 +37,28 @@ void AddCollidersOf(GameObject& object, NavGeometry& geometry) {
   for (Transform* child : object.transform()->children()) AddCollidersOf(*child->gameObject(), geometry);
 }
 
+// The convex hull of points in the x-z plane (monotone chain), in order around it.
+std::vector<Vector3> FootprintOf(const Vector3 (&corners)[8]) {
+  std::vector<Vector3> points(std::begin(corners), std::end(corners));
+  std::sort(points.begin(), points.end(),
+            [](const Vector3& a, const Vector3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+  const auto turn = [](const Vector3& o, const Vector3& a, const Vector3& b) {
+    return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
+  };
+  std::vector<Vector3> hull(2 * points.size());
+  size_t k = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0.0f) --k;
+    hull[k++] = points[i];
+  }
+  for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0.0f) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k > 0 ? k - 1 : 0);
+  return hull;
+}
+
 }  // namespace
 
 void NavGeometry::AddStaticColliders(std::span<GameObject* const> roots) {
@@ -52,6 +77,15 @@ void NavGeometry::AddBox(const Matrix4x4& toWorld, const Vector3& center, const 
     vertices.push_back(corners[i]);
   }
   const Vector3 middle = Vector3(toWorld * Vector4(center, 1.0f));
+  NavVolume volume;
+  volume.footprint = FootprintOf(corners);
+  volume.minY = corners[0].y;
+  volume.maxY = corners[0].y;
+  for (const Vector3& corner : corners) {
+    volume.minY = std::min(volume.minY, corner.y);
+    volume.maxY = std::max(volume.maxY, corner.y);
+  }
+  if (volume.footprint.size() >= 3) volumes.push_back(std::move(volume));
   for (const auto& face : kFaces) {
     // Winding from the world positions, so a mirrored (negative) scale still faces outward.
     const Vector3 faceMiddle = 0.25f * (corners[face[0]] + corners[face[1]] + corners[face[2]] + corners[face[3]]);

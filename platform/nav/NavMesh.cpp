@@ -34,6 +34,21 @@ struct RecastBuffers {
 
 const float* Ptr(const Vector3& v) { return &v.x; }
 
+// Floors inside a solid, up to just below its top (the top stays walkable), are not walkable.
+bool MarkSolids(rcContext& context, std::span<const NavVolume> volumes, const rcConfig& cfg,
+                rcCompactHeightfield& compact) {
+  std::vector<float> footprint;
+  for (const NavVolume& volume : volumes) {
+    const float top = volume.maxY - 2.0f * cfg.ch;
+    if (top <= volume.minY) continue;
+    footprint.clear();
+    for (const Vector3& p : volume.footprint) footprint.insert(footprint.end(), {p.x, p.y, p.z});
+    rcMarkConvexPolyArea(&context, footprint.data(), static_cast<int>(volume.footprint.size()), volume.minY, top,
+                         RC_NULL_AREA, compact);
+  }
+  return true;
+}
+
 }  // namespace
 
 NavMesh::NavMesh() : filter_(std::make_unique<dtQueryFilter>()) {
@@ -52,7 +67,12 @@ void NavMesh::Clear() {
 }
 
 bool NavMesh::Build(std::span<const Vector3> vertices, std::span<const int> indices,
-                    const NavMeshBuildSettings& s, std::string& error) {
+                    const NavMeshBuildSettings& settings, std::string& error) {
+  return Build(vertices, indices, {}, settings, error);
+}
+
+bool NavMesh::Build(std::span<const Vector3> vertices, std::span<const int> indices,
+                    std::span<const NavVolume> volumes, const NavMeshBuildSettings& s, std::string& error) {
   const auto started = std::chrono::steady_clock::now();
   Clear();
   settings_ = s;
@@ -113,6 +133,7 @@ bool NavMesh::Build(std::span<const Vector3> vertices, std::span<const int> indi
 
   b.compact = rcAllocCompactHeightfield();
   if (!b.compact || !rcBuildCompactHeightfield(&context, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.compact) ||
+      !MarkSolids(context, volumes, cfg, *b.compact) ||
       !rcErodeWalkableArea(&context, cfg.walkableRadius, *b.compact) ||
       // Monotone regions: a third of the watershed's build time, and towns are mostly open ground.
       !rcBuildRegionsMonotone(&context, *b.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {

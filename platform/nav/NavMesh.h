@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/nav/NavGeometry.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -58,6 +59,9 @@ class NavMesh {
   /// False with the reason in `error` when nothing walkable came out or Recast failed; the
   /// mesh is then empty.
   bool Build(std::span<const Vector3> vertices, std::span<const int> indices,
+             const NavMeshBuildSettings& settings, std::string& error);
+  /// The same with solid volumes (see NavGeometry.h) whose inner floors are not walkable.
+  bool Build(std::span<const Vector3> vertices, std::span<const int> indices, std::span<const NavVolume> volumes,
              const NavMeshBuildSettings& settings, std::string& error);
   void Clear();
   bool IsBuilt() const { return mesh_ != nullptr; }

@@ -73,13 +73,14 @@ bool NavigationService::BuildFromScene(const NavMeshBuildSettings& settings, std
   NavGeometry geometry;
   const std::vector<GameObject*> roots = SceneManager::GetRootGameObjects();
   geometry.AddStaticColliders(roots);
-  return Build(geometry.vertices, geometry.indices, settings, error);
+  return Build(geometry.vertices, geometry.indices, settings, error, geometry.volumes);
 }
 
 bool NavigationService::Build(std::span<const Vector3> vertices, std::span<const int> indices,
-                              const NavMeshBuildSettings& settings, std::string& error) {
+                              const NavMeshBuildSettings& settings, std::string& error,
+                              std::span<const NavVolume> volumes) {
   Clear();
-  if (!mesh_.Build(vertices, indices, settings, error)) return false;
+  if (!mesh_.Build(vertices, indices, volumes, settings, error)) return false;
   crowd_ = dtAllocCrowd();
   if (crowd_ == nullptr || !crowd_->init(kMaxAgents, kMaxAgentRadius, mesh_.detourMesh())) {
     Clear();

@@ -40,7 +40,7 @@ class NavigationService final : public EngineService {
   bool BuildFromScene(const NavMeshBuildSettings& settings, std::string& error);
   /// Bakes from given triangles (tests, tools).
   bool Build(std::span<const Vector3> vertices, std::span<const int> indices,
-             const NavMeshBuildSettings& settings, std::string& error);
+             const NavMeshBuildSettings& settings, std::string& error, std::span<const NavVolume> volumes = {});
   void Clear();
   const NavMesh& navMesh() const { return mesh_; }
   int agentsInCrowd() const;

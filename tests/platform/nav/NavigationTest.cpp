@@ -56,6 +56,8 @@ TEST_F(NavigationTest, TheMeshCoversTheStaticGroundAndGoesAroundWalls) {
   GameObject* crate = Box("Crate", {10.0f, kGroundTop + 1.0f, -10.0f}, {4.0f, 2.0f, 4.0f});
   crate->AddComponent<Rigidbody>()->SetIsKinematic(true);
   Box("Zone", {-10.0f, kGroundTop + 1.0f, -10.0f}, {4.0f, 2.0f, 4.0f})->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  // A house sunk a little into the ground: no walkable island is left on the ground inside it.
+  Box("House", {10.0f, kGroundTop + 2.5f, 10.0f}, {8.0f, 6.0f, 8.0f});
   ASSERT_TRUE(Bake());
   EXPECT_GT(mesh().stats().polygons, 0);
 
@@ -66,6 +68,8 @@ TEST_F(NavigationTest, TheMeshCoversTheStaticGroundAndGoesAroundWalls) {
   EXPECT_TRUE(mesh().SamplePosition({-10.0f, kGroundTop, -10.0f}, 0.5f, onMesh));  // in the zone
   EXPECT_FALSE(mesh().SamplePosition({0.0f, kGroundTop, 0.0f}, 0.3f, onMesh));     // in the wall
   EXPECT_FALSE(mesh().SamplePosition({60.0f, kGroundTop, 0.0f}, 2.0f, onMesh));    // off the ground
+  EXPECT_FALSE(mesh().SamplePosition({10.0f, kGroundTop, 10.0f}, 2.0f, onMesh));   // inside the house
+  EXPECT_TRUE(mesh().SamplePosition({10.0f, kGroundTop, 15.0f}, 0.5f, onMesh));    // beside it
 
   // From (-10, -5) to (-10, 5) the straight line crosses the wall: the path runs round its end.
   const float length = mesh().PathLength({-10.0f, kGroundTop, -5.0f}, {-10.0f, kGroundTop, 5.0f});
