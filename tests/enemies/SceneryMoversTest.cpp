@@ -89,7 +89,7 @@ TEST_F(SceneryMoversTest, MoveObjectSlidesBetweenItsTurningPoints) {
       {"off", false, -5.0f, 5.0f, 2.0f, true, {10.0f, 10.0f, 10.0f}},
       {"right then back", true, -1.0f, 2.0f, 4.0f, true, {11.0f, 12.0f, 12.0f, 11.0f, 10.0f, 9.0f, 9.0f, 10.0f}},
       {"left first", true, -1.5f, 2.0f, 4.0f, false, {9.0f, 8.5f, 9.5f}},
-      {"left limit past right", true, 5.0f, -5.0f, 4.0f, true, {5.0f, 15.0f, 5.0f, 15.0f}},
+      {"left limit past right", true, 5.0f, -5.0f, 4.0f, true, {15.0f, 5.0f, 15.0f, 5.0f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,7 +102,7 @@ TEST_F(SceneryMoversTest, MoveObjectSlidesBetweenItsTurningPoints) {
     mover->rightLimit = c.right;
     mover->speed = c.speed;
     mover->startMovingRight = c.startRight;
-    Step(1, 0.0f);  // starts without moving
+    Step(1, 0.0f);  // starts; a zero step moves nothing but may already meet a turning point
     for (float x : c.xs) {
       Step(1, 0.25f);
       EXPECT_FLOAT_EQ(part->transform()->position().x, x);
