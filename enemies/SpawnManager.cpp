@@ -50,7 +50,7 @@ bool SpawnManager::WorldSpawn(const Layouts& layouts) {
 void SpawnManager::BakeNavMesh() {
   // A scene with nothing to walk on simply has no nav mesh; its agents stay where they stand.
   std::string error;
-  platform::NavigationService::Get().BuildFromScene(platform::NavMeshBuildSettings{}, error);
+  platform::NavigationService::Get().BuildFromScene(error);
 }
 
 void SpawnManager::Visit(platform::Visitor& v) {

@@ -4,9 +4,11 @@
 // event, rocket fired and impact, building collapsed, soldier killed, barrel lit and tank destroyed.
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "content/LayoutFile.h"
 #include "content/PracticeTarget.h"
 #include "content/Scenes.h"
 #include "destruction/DestructionEvents.h"
@@ -26,6 +28,21 @@ constexpr std::string_view kPracticeTargetFlag = "--practice-target";
 bool practiceTarget = false;
 constexpr std::string_view kNoTownFlag = "--no-town";
 bool noTown = false;
+constexpr std::string_view kCheckLevelsFlag = "--check-levels";
+
+// townbuster --check-levels [DIR]: validates every layout file of DIR (the shipped folder by
+// default), one line per problem; exit code 1 when any file is bad.
+int CheckLevels(const std::string& directory) {
+  std::vector<std::string> problems;
+  const int files = game::content::CheckLevelsDirectory(directory, problems);
+  for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
+  if (!problems.empty()) {
+    std::printf("%zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s", directory.c_str());
+    return 1;
+  }
+  std::printf("%d layout files in %s: all good\n", files, directory.c_str());
+  return 0;
+}
 
 void PrintEvent(const char* name, std::string_view detail) {
   std::printf("frame %lld: %s %.*s\n", static_cast<long long>(platform::Time::frameCount), name,
@@ -66,6 +83,13 @@ std::string Prepare(const platform::AppOptions& /*options*/, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && argv[1] == kCheckLevelsFlag) {
+    if (argc > 3) {
+      std::fprintf(stderr, "townbuster: %s takes at most one folder\n", kCheckLevelsFlag.data());
+      return platform::kExitUsage;
+    }
+    return CheckLevels(argc == 3 ? argv[2] : game::content::FindLevelsDirectory());
+  }
   // The game's own flags are taken out before the engine's parser sees the rest.
   std::vector<const char*> args;
   for (int i = 0; i < argc; ++i) {
@@ -88,6 +112,8 @@ int main(int argc, char** argv) {
   setup.extraUsage =
       "  --practice-target     put a practice target (an \"Enemy\") in the town, so a level can be\n"
       "                        played before the level layouts bring soldiers\n"
-      "  --no-town             an empty level: the game scene without its town, won at once\n";
+      "  --no-town             an empty level: the game scene without its town, won at once\n"
+      "  --check-levels [DIR]  (alone) check every level layout file of DIR (default: the shipped\n"
+      "                        levels); one line per problem, exit code 1 when any file is bad\n";
   return platform::RunApp(static_cast<int>(args.size()), args.data(), setup);
 }

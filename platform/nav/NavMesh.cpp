@@ -6,6 +6,7 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -110,6 +111,16 @@ bool NavMesh::Build(std::span<const Vector3> vertices, std::span<const int> indi
   rcCalcBounds(flat, vertexCount, cfg.bmin, cfg.bmax);
   // Room above the highest face for the agents standing on it.
   cfg.bmax[1] += s.agentHeight;
+  if (s.limitArea) {
+    for (int axis = 0; axis < 3; ++axis) {
+      cfg.bmin[axis] = std::max(cfg.bmin[axis], s.areaMin[axis]);
+      cfg.bmax[axis] = std::min(cfg.bmax[axis], s.areaMax[axis]);
+    }
+    if (cfg.bmin[0] >= cfg.bmax[0] || cfg.bmin[1] >= cfg.bmax[1] || cfg.bmin[2] >= cfg.bmax[2]) {
+      error = "nav mesh: no static geometry inside the bake area";
+      return false;
+    }
+  }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   rcContext context(false);

@@ -32,6 +32,11 @@ struct NavMeshBuildSettings {
   float maxSlope = 45.0f;    ///< steepest walkable face, degrees
   float maxEdgeLength = 12.0f;
   float minRegionArea = 4.0f;  ///< islands smaller than this (square units) are dropped
+  /// Bake only inside the box areaMin to areaMax (a level on a huge ground plane bakes its
+  /// town, not the whole plane).
+  bool limitArea = false;
+  Vector3 areaMin{0.0f};
+  Vector3 areaMax{0.0f};
 };
 
 struct NavMeshStats {

@@ -188,6 +188,9 @@ void NavigationService::EarlyUpdate() {
   }
 }
 
-void NavigationService::OnSceneUnloaded(const Scene& /*scene*/) { Clear(); }
+void NavigationService::OnSceneUnloaded(const Scene& /*scene*/) {
+  Clear();
+  bakeSettings = {};
+}
 
 }  // namespace platform

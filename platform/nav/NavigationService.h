@@ -38,6 +38,10 @@ class NavigationService final : public EngineService {
   /// Bakes the nav mesh from the active scene's static colliders and puts every enabled agent
   /// on it. False with the reason in `error` (the scene then has no mesh, agents stay put).
   bool BuildFromScene(const NavMeshBuildSettings& settings, std::string& error);
+  /// The same with the scene's own settings (`bakeSettings`).
+  bool BuildFromScene(std::string& error) { return BuildFromScene(bakeSettings, error); }
+  /// How the scene's nav mesh is baked; the scene builder sets it (a scene load resets it).
+  NavMeshBuildSettings bakeSettings;
   /// Bakes from given triangles (tests, tools).
   bool Build(std::span<const Vector3> vertices, std::span<const int> indices,
              const NavMeshBuildSettings& settings, std::string& error, std::span<const NavVolume> volumes = {});

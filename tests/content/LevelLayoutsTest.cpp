@@ -1,0 +1,212 @@
+// Level layout files: every problem named by file, field and value; the checker over a folder;
+// and every shipped layout spawning its town, soldiers and nav mesh in the real game scene.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "content/LayoutFile.h"
+#include "content/LevelScene.h"
+#include "content/Scenes.h"
+#include "destruction/RagdollController.h"
+#include "enemies/NavAgentController.h"
+#include "enemies/SpawnManager.h"
+#include "flow/ProgressKeys.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/testing/SceneTest.h"
+#include "platform/core/testing/TempFolder.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavigationService.h"
+#include "platform/store/Store.h"
+
+namespace game::content {
+namespace {
+
+const char* const kGood = R"({
+  "name": "Test",
+  "buildings": [{"type": "house", "position": [0, 60], "rotation": 90, "colour": 2}],
+  "soldierGroups": [{"members": 3, "position": [0, 40], "walking": true}],
+  "waypoints": [[10, 40], [-10, 45]],
+  "tanks": [{"position": [0, 100], "rotation": 180}],
+  "barrels": [{"position": [5, 42]}],
+  "rocks": {"area": [50, 50], "count": 10},
+  "props": [{"type": "car", "position": [-20, 50], "mover": {"kind": "shuttle", "to": [20, 50], "speed": 3}},
+            {"type": "target", "position": [-20, 50], "mover": {"kind": "ride", "on": 0}}]
+})";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(LayoutFileTest, AGoodLayoutReadsInFull) {
+  std::vector<std::string> problems;
+  const auto spec = ParseLayout(kGood, "world1-stage1.json", problems);
+  ASSERT_TRUE(spec) << (problems.empty() ? "" : problems[0]);
+  EXPECT_EQ(spec->buildings.size(), 1u);
+  EXPECT_EQ(spec->buildings[0].type, "house");
+  EXPECT_EQ(spec->buildings[0].colour, 2);
+  EXPECT_EQ(spec->buildings[0].place.rotation, 90.0f);
+  EXPECT_EQ(spec->SoldierCount(), 3);
+  EXPECT_TRUE(spec->soldierGroups[0].walking);
+  EXPECT_EQ(spec->soldierGroups[0].spacing, 2.5f);
+  EXPECT_EQ(spec->waypoints.size(), 2u);
+  EXPECT_EQ(spec->tanks[0].rotation, 180.0f);
+  EXPECT_EQ(spec->rocks.count, 10);
+  ASSERT_TRUE(spec->props[0].mover);
+  EXPECT_EQ(spec->props[0].mover->kind, "shuttle");
+  EXPECT_EQ(spec->props[0].mover->toX, 20.0f);
+  EXPECT_EQ(spec->props[1].mover->on, 0);
+}
+
+TEST(LayoutFileTest, EveryProblemNamesTheFileTheFieldAndTheValue) {
+  struct Case {
+    std::string text;
+    std::string says;  // the whole line must contain this
+  };
+  const std::string good = kGood;
+  const Case cases[] = {
+      {"{\"soldierGroups\": [", "world2-stage3.json: (file): not valid JSON"},
+      {"[1, 2]", "world2-stage3.json: (file): [1,2]: a layout is an object"},
+      {Replace(good, R"("members": 3, )", ""), "world2-stage3.json: soldierGroups[0].members: missing"},
+      {Replace(good, R"("members": 3)", R"("members": "three")"),
+       "soldierGroups[0].members: \"three\": not a whole number"},
+      {Replace(good, R"("members": 3)", R"("members": 40)"), "soldierGroups[0].members: 40: outside 1 to 12"},
+      {Replace(good, R"("walking": true)", R"("walking": 1)"), "soldierGroups[0].walking: 1: not true or false"},
+      {Replace(good, R"("type": "house")", R"("type": "castle")"),
+       "buildings[0].type: \"castle\": not a building type (flats, house, shed, tower)"},
+      {Replace(good, R"("position": [0, 60])", R"("position": [500, 60])"),
+       "buildings[0].position: [500,60]: off the terrain"},
+      {Replace(good, R"("position": [0, 60])", R"("position": [0])"),
+       "buildings[0].position: [0]: not a position [x, z]"},
+      {Replace(good, R"("rotation": 90)", R"("rotation": "north")"), "buildings[0].rotation: \"north\": not a number"},
+      {Replace(good, R"("waypoints": [[10, 40], [-10, 45]],)", ""),
+       "world2-stage3.json: waypoints: missing: a walking group needs at least one waypoint"},
+      {Replace(good, R"("kind": "ride", "on": 0)", R"("kind": "ride", "on": 1)"),
+       "props[1].mover.on: 1: no prop with that number before this one"},
+      {Replace(good, R"("kind": "shuttle")", R"("kind": "teleport")"),
+       "props[0].mover.kind: \"teleport\": not a mover (shuttle, slide, spin, ride)"},
+      {Replace(good, R"("type": "car")", R"("type": "ufo")"), "props[0].type: \"ufo\": not a prop type"},
+      {Replace(good, R"("name": "Test",)", R"("name": "Test", "soldier": 1,)"),
+       "world2-stage3.json: soldier: not a field of a layout here (misspelt?)"},
+      {Replace(good, R"([{"members": 3, "position": [0, 40], "walking": true}])", "[]"),
+       "soldierGroups: []: a stage needs at least one soldier"},
+      {Replace(good, R"("count": 10)", R"("count": -1)"), "rocks.count: -1: outside 0 to 400"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    std::vector<std::string> problems;
+    EXPECT_FALSE(ParseLayout(c.text, "world2-stage3.json", problems));
+    ASSERT_FALSE(problems.empty());
+    bool found = false;
+    for (const std::string& p : problems) found = found || p.find(c.says) != std::string::npos;
+    EXPECT_TRUE(found) << problems[0];
+  }
+}
+
+TEST(LayoutFileTest, SoldiersSpreadBeyondWhatFourteenRocketsClearAreRefused) {
+  // Eleven lone soldiers 20 apart: eleven blast points, more than a level's rockets allow for.
+  std::string groups;
+  for (int i = 0; i < 11; ++i)
+    groups += std::string(i ? "," : "") + R"({"members": 1, "walking": false, "position": [)" +
+              std::to_string(-60 + i * 12) + ", " + std::to_string(30 + (i % 2) * 60) + "]}";
+  std::vector<std::string> problems;
+  EXPECT_FALSE(ParseLayout("{\"soldierGroups\": [" + groups + "]}", "w.json", problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("w.json: soldierGroups: 11: blast points needed"), std::string::npos) << problems[0];
+}
+
+TEST(LayoutFileTest, TheCheckerReportsEveryBadMissingOrStrayFileOfAFolder) {
+  platform::testing::TempFolder folder;
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(folder.path() / name) << text;
+  };
+  for (int w = 1; w <= 6; ++w)
+    for (int s = 1; s <= 7; ++s) write(LayoutFileName(w, s), kGood);
+  std::vector<std::string> problems;
+  EXPECT_EQ(CheckLevelsDirectory(folder.path().string(), problems), 42);
+  EXPECT_TRUE(problems.empty()) << problems[0];
+
+  write("world3-stage2.json", Replace(kGood, R"("type": "house")", R"("type": 7)"));
+  std::filesystem::remove(folder.path() / "world6-stage7.json");
+  write("world7-stage1.json", kGood);
+  problems.clear();
+  CheckLevelsDirectory(folder.path().string(), problems);
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[0], "world3-stage2.json: buildings[0].type: 7: not a text");
+  EXPECT_EQ(problems[1], "world7-stage1.json: (file): not a layout name (world<1-6>-stage<1-7>.json)");
+  EXPECT_EQ(problems[2], "world6-stage7.json: (file): missing");
+
+  problems.clear();
+  CheckLevelsDirectory((folder.path() / "nowhere").string(), problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("not a folder of level layouts"), std::string::npos);
+}
+
+class ShippedLevelsTest : public platform::testing::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    platform::Store::ResetStatics();
+    RegisterScenes();
+  }
+  void TearDown() override {
+    platform::Store::ResetStatics();
+    SceneTest::TearDown();
+  }
+};
+
+TEST_F(ShippedLevelsTest, EveryLayoutSpawnsItsSoldiersOnItsOwnTerrainWithANavMesh) {
+  for (int w = 1; w <= 6; ++w) {
+    for (int s = 1; s <= 7; ++s) {
+      SCOPED_TRACE(LayoutFileName(w, s));
+      std::vector<std::string> problems;
+      const auto spec = LoadLayoutFile(FindLevelsDirectory() + "/" + LayoutFileName(w, s), problems);
+      ASSERT_TRUE(spec) << problems[0];
+      platform::Store::SetInt(ProgressKeys::kWorld, w);
+      platform::Store::SetInt(ProgressKeys::kSubStage, s);
+      platform::SceneManager::LoadSceneImmediate(kGameSceneIndex);
+      Step(2);
+      EXPECT_EQ(platform::GameObject::CountGameObjectsWithTag("Enemy"), spec->SoldierCount());
+      const auto& nav = platform::NavigationService::Get();
+      ASSERT_TRUE(nav.navMesh().IsBuilt());
+      // Every walking soldier stands on the mesh; the group controllers are running.
+      int walkers = 0;
+      for (const auto& g : spec->soldierGroups) walkers += g.walking ? g.members : 0;
+      EXPECT_EQ(nav.agentsInCrowd(), walkers);
+      // The world's own terrain is the one on.
+      const auto* spawner = platform::GameObject::Find("SpawnManager")->GetComponent<SpawnManager>();
+      for (int t = 0; t < 6; ++t) EXPECT_EQ(spawner->WorldTerrains[static_cast<size_t>(t)]->activeSelf(), t == w - 1);
+    }
+  }
+}
+
+TEST_F(ShippedLevelsTest, ABrokenLayoutIsReportedAndItsLevelPlaysOnWithoutIt) {
+  platform::testing::TempFolder folder;
+  for (const auto& entry : std::filesystem::directory_iterator(FindLevelsDirectory()))
+    std::filesystem::copy_file(entry.path(), folder.path() / entry.path().filename());
+  std::ofstream(folder.path() / "world2-stage5.json") << R"({"soldierGroups": [{"members": 2}]})";
+  platform::SceneManager::RegisterScene(kGameSceneIndex, "Game", [path = folder.path().string()] {
+    BuildGameScene();
+    BuildLevels(path);
+  });
+  platform::Store::SetInt(ProgressKeys::kWorld, 2);
+  platform::Store::SetInt(ProgressKeys::kSubStage, 5);
+  platform::LogCapture log;
+  platform::SceneManager::LoadSceneImmediate(kGameSceneIndex);
+  Step(2);
+  EXPECT_EQ(log.Count(platform::LogLevel::Error, "world2-stage5.json: soldierGroups[0].position: missing"), 1);
+  EXPECT_EQ(log.Count(platform::LogLevel::Error, "world2-stage5.json: soldierGroups[0].walking: missing"), 1);
+  EXPECT_EQ(log.Entries().size(), 2u) << log.Entries().back().text;
+  EXPECT_EQ(platform::GameObject::CountGameObjectsWithTag("Enemy"), 0);
+  // The next stage's layout is there as usual.
+  platform::Store::SetInt(ProgressKeys::kSubStage, 6);
+  platform::SceneManager::LoadSceneImmediate(kGameSceneIndex);
+  Step(2);
+  EXPECT_GT(platform::GameObject::CountGameObjectsWithTag("Enemy"), 0);
+}
+
+}  // namespace
+}  // namespace game::content
