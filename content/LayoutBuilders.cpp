@@ -5,13 +5,13 @@
 #include "content/AimRig.h"
 #include "content/Buildings.h"
 #include "content/LayoutProps.h"
+#include "content/SoldierRig.h"
 #include "enemies/MatchPos.h"
 #include "enemies/MoveObject.h"
 #include "enemies/NavAgentController.h"
 #include "enemies/ObjectMover.h"
 #include "enemies/RockSpawner.h"
 #include "enemies/SpinSimple.h"
-#include "platform/nav/NavMeshAgent.h"
 
 namespace game::content {
 
@@ -53,15 +53,6 @@ Quaternion Yaw(float degrees) { return platform::Euler({0.0f, degrees, 0.0f}); }
 
 GameObject* Child(GameObject& parent, const char* name) { return GameObject::Create(name, parent.transform()); }
 
-// A soldier's agent: about a brisk walk, and the soldier's width.
-void MakeWalker(GameObject& soldier) {
-  auto* agent = soldier.AddComponent<platform::NavMeshAgent>();
-  agent->speed = 2.2f;         // a patrol's walk, slow enough to be aimed at
-  agent->acceleration = 6.0f;
-  agent->radius = 0.45f;       // shoulders of the segmented body
-  agent->height = 1.8f;
-}
-
 void BuildGroups(const LayoutSpec& spec, const LayoutParts& parts, GameObject& root) {
   if (parts.soldier == nullptr) return;
   for (size_t g = 0; g < spec.soldierGroups.size(); ++g) {
@@ -74,7 +65,7 @@ void BuildGroups(const LayoutSpec& spec, const LayoutParts& parts, GameObject& r
       const float offset = group.spacing * (static_cast<float>(m) - 0.5f * static_cast<float>(group.members - 1));
       GameObject* soldier =
           platform::Instantiate(*parts.soldier, Ground(group.place) + along * offset, facing, members->transform());
-      if (group.walking) MakeWalker(*soldier);
+      RigSoldier(*soldier, group.walking);
     }
     if (group.walking) groupObject->AddComponent<NavAgentController>()->navAgentsParent = members;
   }

@@ -9,7 +9,9 @@
 #include "content/LevelScene.h"
 #include "content/Scenes.h"
 #include "destruction/RagdollController.h"
+#include "enemies/IKControl.h"
 #include "enemies/NavAgentController.h"
+#include "platform/anim/Animator.h"
 #include "enemies/SpawnManager.h"
 #include "flow/ProgressKeys.h"
 #include "platform/core/SceneManager.h"
@@ -180,6 +182,40 @@ TEST_F(ShippedLevelsTest, EveryLayoutSpawnsItsSoldiersOnItsOwnTerrainWithANavMes
       const auto* spawner = platform::GameObject::Find("SpawnManager")->GetComponent<SpawnManager>();
       for (int t = 0; t < 6; ++t) EXPECT_EQ(spawner->WorldTerrains[static_cast<size_t>(t)]->activeSelf(), t == w - 1);
     }
+  }
+}
+
+TEST_F(ShippedLevelsTest, PatrolsWalkWithTheWalkClipAndHoldTheRifleByIK) {
+  platform::Store::SetInt(ProgressKeys::kWorld, 3);
+  platform::Store::SetInt(ProgressKeys::kSubStage, 5);  // two standing groups, two walking
+  platform::SceneManager::LoadSceneImmediate(kGameSceneIndex);
+  Step(2);
+  std::vector<platform::NavMeshAgent*> walkers;
+  std::vector<platform::Vector3> starts;
+  for (platform::GameObject* soldier : platform::GameObject::FindGameObjectsWithTag("Enemy")) {
+    if (auto* agent = soldier->GetComponent<platform::NavMeshAgent>()) {
+      walkers.push_back(agent);
+      starts.push_back(soldier->transform()->position());
+    }
+  }
+  ASSERT_EQ(walkers.size(), 6u);
+  int sawWalking = 0;
+  for (int frame = 0; frame < 60 * 4; ++frame) {
+    Step();
+    for (auto* agent : walkers) sawWalking += agent->GetComponent<platform::Animator>()->IsInState("Walk");
+  }
+  EXPECT_GT(sawWalking, 0);
+  for (size_t i = 0; i < walkers.size(); ++i)
+    EXPECT_GT(glm::length(walkers[i]->transform()->position() - starts[i]), 2.0f) << i;
+  // Standing or walking, each soldier's left hand is on its rifle's barrel (or as near as the
+  // arm reaches) and its head turned toward the launcher.
+  for (platform::GameObject* soldier : platform::GameObject::FindGameObjectsWithTag("Enemy")) {
+    auto* animator = soldier->GetComponent<platform::Animator>();
+    ASSERT_NE(animator->rig.leftArm.end.Get(), nullptr);
+    const platform::Vector3 hand = animator->rig.leftArm.end->transform()->position();
+    const platform::Vector3 barrel = soldier->GetComponent<IKControl>()->leftHandObj->transform()->position();
+    const platform::Vector3 shoulder = animator->rig.leftArm.upper->transform()->position();
+    EXPECT_LT(glm::length(hand - barrel), std::max(0.02f, glm::length(barrel - shoulder) - 0.56f + 0.02f));
   }
 }
 
