@@ -8,7 +8,10 @@
 #include "content/LayoutFile.h"
 #include "content/LevelScene.h"
 #include "content/Scenes.h"
+#include "destruction/ExplosionForce.h"
 #include "destruction/RagdollController.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
 #include "enemies/IKControl.h"
 #include "enemies/NavAgentController.h"
 #include "platform/anim/Animator.h"
@@ -182,6 +185,52 @@ TEST_F(ShippedLevelsTest, EveryLayoutSpawnsItsSoldiersOnItsOwnTerrainWithANavMes
       const auto* spawner = platform::GameObject::Find("SpawnManager")->GetComponent<SpawnManager>();
       for (int t = 0; t < 6; ++t) EXPECT_EQ(spawner->WorldTerrains[static_cast<size_t>(t)]->activeSelf(), t == w - 1);
     }
+  }
+}
+
+// A player who aims well: each rocket goes where it reaches the most living soldiers within 10
+// (two thirds of a blast's reach), and bursts on whatever it meets first on its way from the
+// launcher (a building in front of the soldiers takes the blast instead).
+int RocketsToClear(int world, int stage) {
+  platform::Store::SetInt(ProgressKeys::kWorld, world);
+  platform::Store::SetInt(ProgressKeys::kSubStage, stage);
+  platform::SceneManager::LoadSceneImmediate(kGameSceneIndex);
+  for (int i = 0; i < 2; ++i) platform::Engine::Frame(1.0f / 60.0f);
+  const platform::Vector3 launcher = platform::GameObject::Find("Main Camera")->transform()->position();
+  for (int rocket = 1; rocket <= 14; ++rocket) {
+    const auto enemies = platform::GameObject::FindGameObjectsWithTag("Enemy");
+    if (enemies.empty()) return rocket - 1;
+    platform::Vector3 aim{0.0f};
+    int best = -1;
+    for (platform::GameObject* e : enemies) {
+      int near = 0;
+      for (platform::GameObject* o : enemies)
+        near += glm::length(o->transform()->position() - e->transform()->position()) <= 10.0f;
+      if (near > best) best = near, aim = e->transform()->position() + platform::Vector3(0.0f, 0.5f, 0.0f);
+    }
+    const platform::Vector3 toAim = aim - launcher;
+    platform::RaycastHit hit;
+    if (platform::Physics::Raycast(launcher, glm::normalize(toAim), hit, glm::length(toAim), platform::Physics::kAllLayers,
+                                   platform::QueryTriggerInteraction::Ignore) &&
+        (hit.transform->gameObject()->CompareTag("Building") || hit.transform->gameObject()->CompareTag("Fragment")))
+      aim = hit.point;
+    platform::GameObject* blast = platform::GameObject::Create("Blast");
+    blast->SetActive(false);
+    blast->transform()->SetPosition(aim);
+    blast->AddComponent<ExplosionForce>();
+    blast->SetActive(true);
+    for (int i = 0; i < 30; ++i) platform::Engine::Frame(1.0f / 60.0f);  // the blast, its push and the fall
+  }
+  return platform::GameObject::FindGameObjectsWithTag("Enemy").empty() ? 14 : 15;
+}
+
+// The hardest stage of each world, its finale (a sweep over all 42 takes too long for the suite;
+// the layout checker's blast-point count guards the others).
+TEST_F(ShippedLevelsTest, EveryFinaleIsClearedWithTheFourteenRocketsOfALevel) {
+  for (int w = 1; w <= 6; ++w) {
+    const int rockets = RocketsToClear(w, 7);
+    EXPECT_LE(rockets, 14) << LayoutFileName(w, 7);
+    std::printf("%s: %d rockets\n", LayoutFileName(w, 7).c_str(), rockets);
   }
 }
 
