@@ -51,6 +51,7 @@ class NavigationService final : public EngineService {
 
   /// Whether the nav mesh outlines are part of the debug view (DebugDraw.h).
   static inline bool showInDebugView = true;
+  static void ResetStatics() { showInDebugView = true; }
 
   void EarlyUpdate() override;
   void OnSceneUnloaded(const Scene& scene) override;
@@ -72,4 +73,10 @@ class NavigationService final : public EngineService {
   std::vector<NavMeshAgent*> agents_;  ///< every enabled agent, in or out of the crowd
 };
 
+}  // namespace platform
+
+#include "platform/core/StaticsRegistry.h"
+
+namespace platform {
+inline const bool kNavigationStatics = RegisterStatics("NavigationService", &NavigationService::ResetStatics);
 }  // namespace platform
