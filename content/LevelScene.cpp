@@ -1,6 +1,7 @@
 #include "content/LevelScene.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "content/AimRig.h"
@@ -54,6 +55,29 @@ GameObject* BuildRockTemplate() {
   return rock;
 }
 
+// Layouts read once per run and again only when their file changes: every level load builds the
+// scene, and 42 parses per load would cost more than the stage's own town.
+struct CachedLayout {
+  std::filesystem::file_time_type written{};
+  std::uintmax_t size = 0;
+  std::shared_ptr<const LayoutSpec> spec;
+  std::vector<std::string> problems;
+};
+
+const CachedLayout& LoadCached(const std::string& path) {
+  static std::map<std::string, CachedLayout> cache;
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(path, ec);
+  const auto size = ec ? 0 : std::filesystem::file_size(path, ec);
+  CachedLayout& entry = cache[path];
+  if (!ec && entry.spec != nullptr && entry.written == written && entry.size == size) return entry;
+  entry = {};
+  entry.written = written;
+  entry.size = size;
+  if (auto spec = LoadLayoutFile(path, entry.problems)) entry.spec = std::make_shared<const LayoutSpec>(std::move(*spec));
+  return entry;
+}
+
 }  // namespace
 
 void BuildLevels(const std::string& levelsDirectory) {
@@ -78,17 +102,16 @@ void BuildLevels(const std::string& levelsDirectory) {
   for (int w = 1; w <= ProgressKeys::kWorldCount; ++w) {
     for (int s = 1; s <= ProgressKeys::kSubStagesPerWorld; ++s) {
       const std::string file = LayoutFileName(w, s);
-      std::vector<std::string> problems;
-      auto spec = LoadLayoutFile((std::filesystem::path(folder) / file).string(), problems);
-      for (const std::string& problem : problems) platform::Log::Error(problem);
-      if (!spec) {
+      const CachedLayout& cached = LoadCached((std::filesystem::path(folder) / file).string());
+      for (const std::string& problem : cached.problems) platform::Log::Error(problem);
+      if (cached.spec == nullptr) {
         worlds[w - 1]->push_back(nullptr);
         continue;
       }
       GameObject* stage = GameObject::CreateTemplate("World" + std::to_string(w) + "Stage" + std::to_string(s));
       auto* layout = stage->AddComponent<LevelLayout>();
       layout->layoutFile = file;
-      layout->spec = std::make_shared<const LayoutSpec>(std::move(*spec));
+      layout->spec = cached.spec;
       layout->soldierTemplate = parts.soldier;
       layout->barrelTemplate = parts.barrel;
       layout->tankTemplate = parts.tank;
