@@ -163,8 +163,12 @@ class ShippedLevelsTest : public platform::testing::SceneTest {
   }
 };
 
-TEST_F(ShippedLevelsTest, EveryLayoutSpawnsItsSoldiersOnItsOwnTerrainWithANavMesh) {
-  for (int w = 1; w <= 6; ++w) {
+// One world per test, so the suite can run the worlds side by side.
+class ShippedWorldTest : public ShippedLevelsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShippedWorldTest, EveryLayoutSpawnsItsSoldiersOnItsOwnTerrainWithANavMesh) {
+  const int w = GetParam();
+  {
     for (int s = 1; s <= 7; ++s) {
       SCOPED_TRACE(LayoutFileName(w, s));
       std::vector<std::string> problems;
@@ -226,13 +230,13 @@ int RocketsToClear(int world, int stage) {
 
 // The hardest stage of each world, its finale (a sweep over all 42 takes too long for the suite;
 // the layout checker's blast-point count guards the others).
-TEST_F(ShippedLevelsTest, EveryFinaleIsClearedWithTheFourteenRocketsOfALevel) {
-  for (int w = 1; w <= 6; ++w) {
-    const int rockets = RocketsToClear(w, 7);
-    EXPECT_LE(rockets, 14) << LayoutFileName(w, 7);
-    std::printf("%s: %d rockets\n", LayoutFileName(w, 7).c_str(), rockets);
-  }
+TEST_P(ShippedWorldTest, TheFinaleIsClearedWithTheFourteenRocketsOfALevel) {
+  const int rockets = RocketsToClear(GetParam(), 7);
+  EXPECT_LE(rockets, 14) << LayoutFileName(GetParam(), 7);
+  std::printf("%s: %d rockets\n", LayoutFileName(GetParam(), 7).c_str(), rockets);
 }
+
+INSTANTIATE_TEST_SUITE_P(Worlds, ShippedWorldTest, ::testing::Range(1, 7));
 
 TEST_F(ShippedLevelsTest, PatrolsWalkWithTheWalkClipAndHoldTheRifleByIK) {
   platform::Store::SetInt(ProgressKeys::kWorld, 3);
