@@ -3,6 +3,7 @@
 #include "ads/AdsManager.h"
 #include "content/AimRig.h"
 #include "content/GameSceneVisuals.h"
+#include "content/PhysicsLayers.h"
 #include "content/RewardOffers.h"
 #include "content/RocketTemplates.h"
 #include "content/Scenes.h"
@@ -141,6 +142,7 @@ void BuildGameScene() {
   AddGameSceneVisuals();
   BuildScreens(canvas, manager);
   BuildRewardOffers(canvas, manager);
+  ConfigurePhysicsLayers();
 }
 
 }  // namespace game::content

@@ -37,14 +37,6 @@ void AddMesh(GameObject* object, std::shared_ptr<Mesh> mesh, const Vector4& colo
   object->AddComponent<MeshRenderer>()->SetSharedMaterial(MakeMaterial(object->name(), color));
 }
 
-GameObject* Prop(std::string_view name, std::shared_ptr<Mesh> mesh, const Vector4& color, const Vector3& at,
-                 GameObject* parent = nullptr) {
-  GameObject* object = parent != nullptr ? GameObject::Create(name, parent->transform()) : GameObject::Create(name);
-  AddMesh(object, std::move(mesh), color);
-  object->transform()->SetLocalPosition(at);
-  return object;
-}
-
 void Place(std::string_view path, const Vector2& anchor, const Vector2& inset, const Vector2& size,
            float fontSize = 0.0f) {
   GameObject* canvas = GameObject::Find("Canvas");
@@ -82,22 +74,6 @@ void BuildWorld() {
     auto* ground = floor->AddComponent<BoxCollider>();
     ground->SetSize({kGroundSize, kGroundThickness, kGroundSize});
     ground->SetCenter({0.0f, -kGroundThickness * 0.5f, 0.0f});
-  }
-  // Placeholder town: blocks of houses with roofs, the level layouts replace them.
-  const Vector4 walls[] = {{0.9f, 0.62f, 0.45f, 1}, {0.82f, 0.8f, 0.74f, 1}, {0.95f, 0.85f, 0.55f, 1}};
-  GameObject* town = GameObject::Create("PlaceholderTown");
-  for (int i = 0; i < 9; ++i) {
-    const float height = 6.0f + static_cast<float>((i * 5) % 4) * 3.0f;
-    const Vector3 at(-30.0f + static_cast<float>(i % 3) * 30.0f, kGroundHeight + height * 0.5f,
-                     40.0f + static_cast<float>(i / 3) * 28.0f);
-    GameObject* house = Prop("Building", primitives::Box({10.0f, height, 9.0f}), walls[i % 3], at, town);
-    house->SetTag("Building");
-    house->AddComponent<BoxCollider>()->SetSize({10.0f, height, 9.0f});
-    GameObject* roof = Prop("Roof", primitives::Pyramid({11.0f, 4.0f, 10.0f}), {0.65f, 0.25f, 0.2f, 1.0f},
-                            {0.0f, height * 0.5f, 0.0f}, house);
-    roof->SetTag("Building");
-    // The aim and rockets stop on the roof, not on the box under it.
-    roof->AddComponent<MeshCollider>()->SetSharedMesh(roof->GetComponent<MeshFilter>()->sharedMesh);
   }
 }
 

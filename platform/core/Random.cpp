@@ -30,6 +30,17 @@ void Random::InitState(std::uint32_t seed) {
 
 void Random::ResetStatics() { InitState(kDefaultSeed); }
 
+Random::State Random::GetState() {
+  State state{{state_[0], state_[1], state_[2], state_[3]}, seed_, seeded_};
+  return state;
+}
+
+void Random::SetState(const State& state) {
+  for (int i = 0; i < 4; ++i) state_[i] = state.words[i];
+  seed_ = state.seed;
+  seeded_ = state.seeded;
+}
+
 std::uint32_t Random::EntropySeed() {
   try {
     std::random_device device;

@@ -31,6 +31,16 @@ class Random {
   /// A point inside the unit ball, uniform over its volume.
   static Vector3 InsideUnitSphere();
 
+  /// The whole position of the stream, to put it back later (a piece of content that draws
+  /// from a fixed seed of its own leaves the game's stream where it was).
+  struct State {
+    std::uint32_t words[4];
+    std::uint32_t seed;
+    bool seeded;
+  };
+  static State GetState();
+  static void SetState(const State& state);
+
   /// Program-start state: the stream seeded with kDefaultSeed.
   static void ResetStatics();
 

@@ -144,7 +144,7 @@ class HeadlessRunTest : public ::testing::Test {
 };
 
 TEST_F(HeadlessRunTest, FreshRunWinsTheEmptyLevelAndPersistsTheNextStage) {
-  const RunResult run = RunGame({"--headless", "--frames", "300", "--data-dir", dataDir_});
+  const RunResult run = RunGame({"--headless", "--no-town", "--frames", "300", "--data-dir", dataDir_});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("level start LEVEL1"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("win World1/Stage1"), std::string::npos) << run.output;
@@ -171,8 +171,8 @@ TEST_F(HeadlessRunTest, FreshRunWinsTheEmptyLevelAndPersistsTheNextStage) {
 }
 
 TEST_F(HeadlessRunTest, NextLaunchPlaysTheStageAfterTheOneWon) {
-  ASSERT_EQ(RunGame({"--headless", "--frames", "300", "--data-dir", dataDir_}).exitCode, 0);
-  const RunResult second = RunGame({"--headless", "--frames", "300", "--data-dir", dataDir_, "--seed", "7"});
+  ASSERT_EQ(RunGame({"--headless", "--no-town", "--frames", "300", "--data-dir", dataDir_}).exitCode, 0);
+  const RunResult second = RunGame({"--headless", "--no-town", "--frames", "300", "--data-dir", dataDir_, "--seed", "7"});
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_NE(second.output.find("level start LEVEL2"), std::string::npos) << second.output;
   EXPECT_NE(second.output.find("win World1/Stage2"), std::string::npos) << second.output;
@@ -309,7 +309,7 @@ TEST_F(HeadlessRunTest, StoreThatCannotBeOpenedIsNamedLeftAloneAndPlayGoesOn) {
   const fs::path store = fs::path(dataDir_) / platform::KeyStore::kFileName;
   fs::create_directories(store);  // a folder where the store file belongs
   std::ofstream(store / "keep") << "mine";
-  const RunResult run = RunGame({"--headless", "--frames", "300", "--data-dir", dataDir_});
+  const RunResult run = RunGame({"--headless", "--no-town", "--frames", "300", "--data-dir", dataDir_});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find(store.string()), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("win World1/Stage1"), std::string::npos) << "it plays on: " << run.output;
@@ -318,6 +318,16 @@ TEST_F(HeadlessRunTest, StoreThatCannotBeOpenedIsNamedLeftAloneAndPlayGoesOn) {
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dataDir_)) ++entries;
   EXPECT_EQ(entries, 2) << "only the folder and the analytics log: nothing moved aside";
+}
+
+TEST_F(HeadlessRunTest, TheTownStandsUntilShotAtAndNoTownIsTakenOnce) {
+  const RunResult town = RunGame({"--headless", "--frames", "300", "--data-dir", dataDir_});
+  ASSERT_EQ(town.exitCode, 0) << town.output;
+  EXPECT_NE(town.output.find("level start LEVEL1"), std::string::npos) << town.output;
+  EXPECT_EQ(town.output.find("win"), std::string::npos) << "its soldiers are \"Enemy\": " << town.output;
+  EXPECT_EQ(town.output.find("collapsed"), std::string::npos) << town.output;
+  const RunResult twice = RunGame({"--headless", "--no-town", "--no-town", "--frames", "1", "--data-dir", dataDir_});
+  EXPECT_EQ(twice.exitCode, 2) << twice.output;
 }
 
 }  // namespace

@@ -66,3 +66,16 @@ TEST(Random, RealRangeIsClosed) {
 
 }  // namespace
 }  // namespace platform
+
+TEST(Random, ARestoredStateGoesOnAsIfNothingHadDrawnMeanwhile) {
+  platform::Random::InitState(99);
+  platform::Random::Value();
+  const platform::Random::State saved = platform::Random::GetState();
+  const float next = platform::Random::Value();
+  platform::Random::InitState(5);
+  platform::Random::Range(0, 100);
+  platform::Random::SetState(saved);
+  EXPECT_EQ(platform::Random::Value(), next);
+  EXPECT_EQ(platform::Random::seed(), 99u);
+  platform::Random::ResetStatics();
+}
