@@ -115,6 +115,8 @@ bool ConstrainedTriangulator::FillCavity(int a, int b, int m) {
     for (int column = E12; column <= E31; ++column) {
       const int neighbour = r[column];
       if (neighbour != OUT_OF_BOUNDS && IsVisited(neighbour)) continue;
+      // The outer row is written at the end; fetching it now hides the wait for it.
+      if (neighbour != OUT_OF_BOUNDS) __builtin_prefetch(Row(neighbour));
       const int u = r[edgeVertex1[column]], v = r[edgeVertex2[column]];
       const int inner = (u != a && u != b) ? u : v;
       const int side = cavitySide_[inner] - 1;

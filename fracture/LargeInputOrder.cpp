@@ -65,17 +65,18 @@ std::vector<TriangulationPoint> LargeInputOrder(const std::vector<TriangulationP
   for (int i = n - 1; i > 0; --i) {
     std::swap(order[i], order[random.Below(static_cast<std::uint32_t>(i + 1))]);
   }
-  std::vector<std::pair<std::uint64_t, int>> keys(static_cast<std::size_t>(n));
+  // Hilbert distance (20 bits) above the place in the round, sorted as one integer.
+  std::vector<std::uint64_t> keys(static_cast<std::size_t>(n));
   std::vector<TriangulationPoint> round;
   // Rounds [0, 64), [64, 128), [128, 256), ... up to n.
   for (int begin = 0, end = std::min(n, 64); begin < n; begin = end, end = std::min(n, end * 2)) {
     for (int i = begin; i < end; ++i) {
       const platform::Vector2& c = order[i].coords;
-      keys[i] = {HilbertIndex(GridCoordinate(c.x), GridCoordinate(c.y)), i};
+      keys[i] = HilbertIndex(GridCoordinate(c.x), GridCoordinate(c.y)) << 32 | static_cast<std::uint32_t>(i - begin);
     }
     std::sort(keys.begin() + begin, keys.begin() + end);
     round.assign(order.begin() + begin, order.begin() + end);
-    for (int i = begin; i < end; ++i) order[i] = round[static_cast<std::size_t>(keys[i].second - begin)];
+    for (int i = begin; i < end; ++i) order[i] = round[static_cast<std::size_t>(keys[i] & 0xFFFFFFFFu)];
   }
   return order;
 }
