@@ -8,6 +8,7 @@
 // polygons is untouched and stays constrained Delaunay.
 
 #include <algorithm>
+#include <limits>
 
 #include "fracture/ConstrainedTriangulator.h"
 
@@ -33,7 +34,7 @@ int EmptyCircleApex(const Vector2* coords, const std::vector<int>& p, int first,
   const double nx = double(a.y) - b.y, ny = double(b.x) - a.x;  // any length: only order matters
   const double half2 = 0.25 * ((double(b.x) - a.x) * (double(b.x) - a.x) + (double(b.y) - a.y) * (double(b.y) - a.y));
   int apex = first + 1;
-  double best = 0.0;
+  double best = std::numeric_limits<double>::infinity();
   for (int i = first + 1; i < last; ++i) {
     const Vector2 q = coords[p[i]];
     const double dx = q.x - mx, dy = q.y - my;
@@ -41,10 +42,9 @@ int EmptyCircleApex(const Vector2* coords, const std::vector<int>& p, int first,
     const double parameter = (dx * dx + dy * dy - half2) / along;
     // The points lie on one side, so `along` has one sign; with a negative sign the order turns.
     const double key = along > 0.0 ? parameter : -parameter;
-    if (i == first + 1 || key < best) {
-      best = key;
-      apex = i;
-    }
+    const bool better = key < best;  // selects, not a branch: which point wins is unpredictable
+    best = better ? key : best;
+    apex = better ? i : apex;
   }
   return apex;
 }
@@ -104,17 +104,24 @@ bool ConstrainedTriangulator::FillCavity(int a, int b, int m) {
   // The outer neighbour across each chain edge chain[j] - chain[j + 1], per side.
   cavityOuter_[0].assign(cavityLeft_.size() - 1, kNoOuter);
   cavityOuter_[1].assign(cavityRight_.size() - 1, kNoOuter);
-  ClearVisited();
+  // Most crossings are short: a scan of the few crossed rows is cheaper than the visit marks,
+  // which sit far apart in memory.
+  const bool shortCrossing = m < 32;
+  if (!shortCrossing) ClearVisited();
   for (const int row : cavityRows_) {
     if (row < 0 || row >= UsedRowCount()) return false;
-    MarkVisited(row);
+    if (!shortCrossing) MarkVisited(row);
   }
+  const auto crossedRow = [&](int row) {
+    if (!shortCrossing) return IsVisited(row);
+    return std::find(cavityRows_.begin(), cavityRows_.end(), row) != cavityRows_.end();
+  };
   int outlineEdges = 0;
   for (const int row : cavityRows_) {
     const int* r = Row(row);
     for (int column = E12; column <= E31; ++column) {
       const int neighbour = r[column];
-      if (neighbour != OUT_OF_BOUNDS && IsVisited(neighbour)) continue;
+      if (neighbour != OUT_OF_BOUNDS && crossedRow(neighbour)) continue;
       // The outer row is written at the end; fetching it now hides the wait for it.
       if (neighbour != OUT_OF_BOUNDS) __builtin_prefetch(Row(neighbour));
       const int u = r[edgeVertex1[column]], v = r[edgeVertex2[column]];
