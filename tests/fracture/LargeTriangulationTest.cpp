@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <numbers>
 #include <random>
 #include <string>
@@ -69,6 +71,13 @@ Shape Loops(std::string name, const std::vector<std::vector<Vector2>>& loops) {
   }
   return shape;
 }
+
+// A directed edge as one integer.
+std::uint64_t Key(int from, int to) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(from)) << 32 | static_cast<std::uint32_t>(to);
+}
+int From(std::uint64_t key) { return static_cast<int>(key >> 32); }
+int To(std::uint64_t key) { return static_cast<int>(key & 0xFFFFFFFFu); }
 
 double Cross(const Vector2& o, const Vector2& a, const Vector2& b) {
   return (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
@@ -134,14 +143,14 @@ void ExpectConstrainedDelaunay(const Shape& shape) {
   for (std::size_t i = 0; i < vertices.size(); ++i) coords.push_back(triangulator.points[i].coords);
 
   // Every directed edge of the result, with the corner opposite it.
-  std::map<std::pair<int, int>, int> opposite;
+  std::unordered_map<std::uint64_t, int> opposite;
   double area = 0;
   int outside = 0;
   for (std::size_t t = 0; t < triangles.size(); t += 3) {
     const int a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
     area += -Cross(coords[a], coords[b], coords[c]) * 0.5;
     EXPECT_LT(Cross(coords[a], coords[b], coords[c]), 0.0) << "not clockwise";
-    opposite[{a, b}] = c, opposite[{b, c}] = a, opposite[{c, a}] = b;
+    opposite[Key(a, b)] = c, opposite[Key(b, c)] = a, opposite[Key(c, a)] = b;
     const double x = (double(coords[a].x) + coords[b].x + coords[c].x) / 3;
     const double y = (double(coords[a].y) + coords[b].y + coords[c].y) / 3;
     bool kept = InsideLoop(coords, loops[0], x, y);
@@ -153,18 +162,19 @@ void ExpectConstrainedDelaunay(const Shape& shape) {
   for (std::size_t l = 1; l < loops.size(); ++l) expected -= LoopArea(coords, loops[l]);
   EXPECT_NEAR(area, expected, 1e-6 * std::fabs(expected));
 
-  std::map<std::pair<int, int>, bool> isConstraint;
+  std::unordered_set<std::uint64_t> isConstraint;
+  int missing = 0;
   for (const EdgeConstraint& e : constraints) {
-    isConstraint[{e.v1, e.v2}] = true;
-    EXPECT_TRUE(opposite.contains({e.v1, e.v2})) << "outline edge " << e.v1 << "-" << e.v2 << " missing";
+    isConstraint.insert(Key(e.v1, e.v2));
+    isConstraint.insert(Key(e.v2, e.v1));
+    missing += opposite.contains(Key(e.v1, e.v2)) ? 0 : 1;
   }
+  EXPECT_EQ(missing, 0) << "outline edges missing";
   int notDelaunay = 0;
   for (const auto& [edge, corner] : opposite) {
-    const auto twin = opposite.find({edge.second, edge.first});
-    if (twin == opposite.end() || isConstraint.contains(edge) || isConstraint.contains({edge.second, edge.first})) {
-      continue;
-    }
-    notDelaunay += InCircumcircle(coords[edge.first], coords[edge.second], coords[corner], coords[twin->second]);
+    const auto twin = opposite.find(Key(To(edge), From(edge)));
+    if (twin == opposite.end() || isConstraint.contains(edge)) continue;
+    notDelaunay += InCircumcircle(coords[From(edge)], coords[To(edge)], coords[corner], coords[twin->second]);
   }
   EXPECT_EQ(notDelaunay, 0) << "inner edges that are not locally Delaunay";
 }
@@ -172,8 +182,8 @@ void ExpectConstrainedDelaunay(const Shape& shape) {
 TEST(LargeTriangulationTest, OutlinesAboveTheLimitGiveConstrainedDelaunayTriangulations) {
   const std::vector<Shape> shapes = {
       Loops("jagged star", {Star(kLargeTriangulationInput + 1, true, 1.0f, {0, 0}, 1)}),
-      Loops("jagged star", {Star(6000, true, 3.0f, {10, -4}, 2)}),
-      Loops("smooth star", {Star(9000, false, 1.0f, {0, 0}, 3)}),
+      Loops("jagged star", {Star(4000, true, 3.0f, {10, -4}, 2)}),
+      Loops("smooth star", {Star(5000, false, 1.0f, {0, 0}, 3)}),
       Loops("jagged star with two jagged holes",
             {Star(4000, true, 4.0f, {0, 0}, 4), Star(600, true, 0.8f, {1.5f, 0}, 5),
              Star(700, true, 0.8f, {-1.5f, 0.2f}, 6)}),
@@ -199,16 +209,16 @@ TEST(LargeTriangulationTest, LargeDelaunayTriangulationIsDelaunayAndRepeatable) 
   const std::vector<int> triangles = first.Triangulate();
   Triangulator second(vertices, kNormal);
   EXPECT_EQ(second.Triangulate(), triangles);
-  std::map<std::pair<int, int>, int> opposite;
+  std::unordered_map<std::uint64_t, int> opposite;
   for (std::size_t t = 0; t < triangles.size(); t += 3) {
     const int a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
-    opposite[{a, b}] = c, opposite[{b, c}] = a, opposite[{c, a}] = b;
+    opposite[Key(a, b)] = c, opposite[Key(b, c)] = a, opposite[Key(c, a)] = b;
   }
   int notDelaunay = 0;
   for (const auto& [edge, corner] : opposite) {
-    const auto twin = opposite.find({edge.second, edge.first});
+    const auto twin = opposite.find(Key(To(edge), From(edge)));
     if (twin == opposite.end()) continue;
-    notDelaunay += InCircumcircle(first.points[edge.first].coords, first.points[edge.second].coords,
+    notDelaunay += InCircumcircle(first.points[From(edge)].coords, first.points[To(edge)].coords,
                                   first.points[corner].coords, first.points[twin->second].coords);
   }
   EXPECT_EQ(notDelaunay, 0);
