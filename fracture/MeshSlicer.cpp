@@ -453,6 +453,9 @@ struct Cap {
 };
 
 constexpr std::size_t kCapAttempts = 4;
+// Width, in float steps of the outline's largest coordinate, below which a turn back of the
+// outline is rounding (each coordinate of a point is off by up to half a step).
+constexpr double kRoundingSpikeSteps = 1.0;
 // The first two points of the triangulator set its frame; closer than this share of the cap's
 // size (squared), their difference is no reliable direction.
 constexpr float kMinFrameSquared = 1e-6f;
@@ -559,17 +562,21 @@ Cap TriangulateOutline(const std::vector<MeshVertex>& points,
   return cap;
 }
 
-// Spikes of an outline: a -> b -> c where c turns straight back along a -> b (b is a point that
-// rounding moved past its neighbour, at float positions far from the origin). The triangulator
-// cannot force both edges in (they overlap), so each spike is closed on its own by the sliver
-// a b c and the outline goes a -> c; repeated until no spike is left (each point goes once).
+// Spikes of an outline: a -> b -> c where c turns back along a -> b (b is a point that rounding
+// moved past its neighbour, at float positions far from the origin). The triangulator cannot
+// force both edges in (they overlap or nearly do), so each spike is closed on its own by the
+// sliver a b c and the outline goes a -> c; repeated until no spike is left (each point goes
+// once). A turn back counts as a spike when it is straight (|sin| below kStraight) or when the
+// sliver is narrower than `roundingWidth` (about a float step of the coordinates: rounding alone
+// bends a straight run that far).
 struct Spikes {
   std::vector<int> triangles;           ///< the slivers, three point indices each
   std::vector<EdgeConstraint> outline;  ///< the outline without them
   std::vector<int> removed;             ///< per spike: its tip b, then a and c
 };
 
-Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<EdgeConstraint>& constraints) {
+Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<EdgeConstraint>& constraints,
+                    double roundingWidth) {
   constexpr double kStraight = 1e-5;  // |sin| of the turn below which a turn back is a spike
   const std::size_t n = local.size();
   std::vector<int> from, to;
@@ -601,7 +608,9 @@ Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<Edge
     if (a == c) continue;
     const glm::dvec2 u = local[At(b)] - local[At(a)], w = local[At(c)] - local[At(b)];
     const double cross = u.x * w.y - u.y * w.x;
-    if (!(glm::dot(u, w) < 0.0) || !(std::fabs(cross) <= kStraight * glm::length(u) * glm::length(w))) continue;
+    if (!(glm::dot(u, w) < 0.0)) continue;
+    const double lu = glm::length(u), lw = glm::length(w);
+    if (!(std::fabs(cross) <= std::max(kStraight * lu * lw, roundingWidth * std::max(lu, lw)))) continue;
     spikes.triangles.insert(spikes.triangles.end(), {a, b, c});
     spikes.removed.insert(spikes.removed.end(), {b, a, c});
     alive[At(in)] = alive[At(out)] = 0;
@@ -632,7 +641,12 @@ Cap TriangulateCap(const std::vector<MeshVertex>& points, const std::vector<Edge
     const DVector3 p = ToDouble(points[i].position);
     local[i] = glm::dvec2(glm::dot(p, e1), glm::dot(p, e2));
   }
-  const Spikes spikes = RemoveSpikes(local, constraints);
+  double magnitude = 0.0;
+  for (const MeshVertex& p : points) {
+    magnitude = std::max({magnitude, static_cast<double>(std::fabs(p.position.x)),
+                          static_cast<double>(std::fabs(p.position.y)), static_cast<double>(std::fabs(p.position.z))});
+  }
+  const Spikes spikes = RemoveSpikes(local, constraints, kRoundingSpikeSteps * FLT_EPSILON * magnitude);
   if (spikes.triangles.empty()) return TriangulateOutline(points, constraints, capNormal);
 
   std::vector<char> isTip(n, 0);

@@ -146,11 +146,10 @@ TEST(FractureClosednessTest, FewFragmentsFarFromTheOriginAreClosed) {
   ExpectSoundFractures(kFarFromTheOrigin, {7});
 }
 
-// Known to fail in two of its 36 runs (the box with a cavity at 1e4, seed 77; the torus of 1 mm at
-// 0.5, seed 1): far from the origin, float rounding bends a cap outline into near-hairpins that
-// the constrained triangulation cannot force in, and the even-odd fill leaves two pieces with
-// three open edges each.
-TEST(FractureClosednessTest, DISABLED_ManyFragmentsFarFromTheOriginAreClosed) {
+// Far from the origin, float rounding bends cap outlines into hairpins a float step wide (the box
+// with a cavity at 1e4, seed 77, and the torus of 1 mm at 0.5, seed 1, meet them); they are
+// closed by slivers of their own, so no cap needs the even-odd fill that would leave edges open.
+TEST(FractureClosednessTest, ManyFragmentsFarFromTheOriginAreClosed) {
   ExpectSoundFractures(kFarFromTheOrigin, {64});
 }
 
