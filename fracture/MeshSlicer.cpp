@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "fracture/ConstrainedTriangulator.h"
 #include "fracture/EvenOddFill.h"
@@ -62,19 +63,19 @@ CutPlane MakePlane(const FragmentData& data, const Vector3& normal, const Vector
   plane.cuts = true;
   // The piece's box; comparisons that NaN fails leave it out, and an infinite coordinate makes
   // the box infinite, which only makes the tolerance useless, never wrong for finite points.
-  Vector3 flo(INFINITY), fhi(-INFINITY);
+  float loX = INFINITY, loY = INFINITY, loZ = INFINITY;
+  float hiX = -INFINITY, hiY = -INFINITY, hiZ = -INFINITY;
   const auto extend = [&](const std::vector<MeshVertex>& vertices) {
+    // Scalars the compiler keeps in registers; `c < lo ? c : lo` leaves NaN out.
     for (const MeshVertex& v : vertices) {
-      for (int axis = 0; axis < 3; ++axis) {
-        const float c = v.position[axis];
-        flo[axis] = c < flo[axis] ? c : flo[axis];
-        fhi[axis] = c > fhi[axis] ? c : fhi[axis];
-      }
+      const Vector3& p = v.position;
+      loX = p.x < loX ? p.x : loX, loY = p.y < loY ? p.y : loY, loZ = p.z < loZ ? p.z : loZ;
+      hiX = p.x > hiX ? p.x : hiX, hiY = p.y > hiY ? p.y : hiY, hiZ = p.z > hiZ ? p.z : hiZ;
     }
   };
   extend(data.Vertices);
   extend(data.CutVertices);
-  const DVector3 lo = ToDouble(flo), hi = ToDouble(fhi);
+  const DVector3 lo(loX, loY, loZ), hi(hiX, hiY, hiZ);
   if (!(hi.x >= lo.x) || !std::isfinite(hi.x - lo.x) || !std::isfinite(hi.y - lo.y) ||
       !std::isfinite(hi.z - lo.z)) {
     return plane;
@@ -109,6 +110,14 @@ PositionKey KeyOf(const Vector3& p) {
 // table; a cut makes a few points per split triangle).
 class OutlinePoints {
  public:
+  /// Room for `expected` points without growing (called while empty).
+  void Reserve(std::size_t expected) {
+    positions_.reserve(expected);
+    keys_.reserve(expected);
+    std::size_t slots = 64;
+    while (slots < (expected + 1) * 2) slots *= 2;
+    slots_.assign(slots, -1);
+  }
   int IdOf(const Vector3& position) {
     if ((positions_.size() + 1) * 2 > slots_.size()) Grow();
     const PositionKey key = KeyOf(position);
@@ -248,29 +257,34 @@ struct HalfBuilder {
   }
 
   // The plane edges that no opposite edge of this half cancels, sorted by their ends: the
-  // border that the cap has to close.
-  std::vector<std::pair<int, int>> OpenPlaneEdges() const {
+  // border that the cap has to close. A counting sort by the smaller end (outline points are
+  // 0 .. pointCount - 1), then the few edges of each point by the larger end: linear.
+  std::vector<std::pair<int, int>> OpenPlaneEdges(int pointCount) const {
     struct Entry {
-      int lo, hi, direction;
+      int hi, direction;
     };
-    std::vector<Entry> entries;
-    entries.reserve(planeEdges.size());
+    std::vector<int> start(At(pointCount) + 2, 0);
+    for (const auto& [p, q] : planeEdges) ++start[At(std::min(p, q)) + 2];
+    for (std::size_t i = 2; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<Entry> entries(planeEdges.size());
     for (const auto& [p, q] : planeEdges) {
-      entries.push_back(p < q ? Entry{p, q, 1} : Entry{q, p, -1});
+      entries[At(start[At(std::min(p, q)) + 1]++)] = p < q ? Entry{q, 1} : Entry{p, -1};
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-      return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
-    });
     std::vector<std::pair<int, int>> open;
-    for (std::size_t i = 0; i < entries.size();) {
-      std::size_t j = i;
-      int net = 0;
-      for (; j < entries.size() && entries[j].lo == entries[i].lo && entries[j].hi == entries[i].hi; ++j) {
-        net += entries[j].direction;
+    for (int lo = 0; lo < pointCount; ++lo) {
+      const auto first = entries.begin() + start[At(lo)], last = entries.begin() + start[At(lo) + 1];
+      // Insertion sort: a point has a few edges.
+      for (auto it = first; it != last; ++it) {
+        for (auto j = it; j != first && (j - 1)->hi > j->hi; --j) std::iter_swap(j - 1, j);
       }
-      for (; net > 0; --net) open.emplace_back(entries[i].lo, entries[i].hi);
-      for (; net < 0; ++net) open.emplace_back(entries[i].hi, entries[i].lo);
-      i = j;
+      for (auto i = first; i != last;) {
+        int net = 0;
+        auto j = i;
+        for (; j != last && j->hi == i->hi; ++j) net += j->direction;
+        for (; net > 0; --net) open.emplace_back(lo, i->hi);
+        for (; net < 0; ++net) open.emplace_back(i->hi, lo);
+        i = j;
+      }
     }
     return open;
   }
@@ -575,9 +589,39 @@ struct Spikes {
   std::vector<int> removed;             ///< per spike: its tip b, then a and c
 };
 
+// Is a -> b -> c a spike (see Spikes)? u = b - a, w = c - b.
+bool IsSpike(const glm::dvec2& u, const glm::dvec2& w, double roundingWidth) {
+  constexpr double kStraight = 1e-5;  // |sin| of the turn below which a turn back is a spike
+  if (!(glm::dot(u, w) < 0.0)) return false;
+  const double cross = u.x * w.y - u.y * w.x;
+  const double lu = glm::length(u), lw = glm::length(w);
+  return std::fabs(cross) <= std::max(kStraight * lu * lw, roundingWidth * std::max(lu, lw));
+}
+
+// A quick look for a spike before RemoveSpikes builds its tables: points with one edge in and
+// one out, whose two edges turn back. Linear, with two arrays.
+bool HasSpike(const std::vector<glm::dvec2>& local, const std::vector<EdgeConstraint>& constraints,
+              double roundingWidth) {
+  const std::size_t n = local.size();
+  constexpr int kMany = -2;
+  std::vector<int> previous(n, -1), next(n, -1);
+  for (const EdgeConstraint& edge : constraints) {
+    if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 == edge.v2) continue;
+    int& out = next[At(edge.v1)];
+    out = out == -1 ? edge.v2 : kMany;
+    int& in = previous[At(edge.v2)];
+    in = in == -1 ? edge.v1 : kMany;
+  }
+  for (std::size_t b = 0; b < n; ++b) {
+    const int a = previous[b], c = next[b];
+    if (a < 0 || c < 0 || a == c) continue;
+    if (IsSpike(local[b] - local[At(a)], local[At(c)] - local[b], roundingWidth)) return true;
+  }
+  return false;
+}
+
 Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<EdgeConstraint>& constraints,
                     double roundingWidth) {
-  constexpr double kStraight = 1e-5;  // |sin| of the turn below which a turn back is a spike
   const std::size_t n = local.size();
   std::vector<int> from, to;
   std::vector<char> alive;
@@ -606,11 +650,7 @@ Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<Edge
     const int in = inEdge[At(b)], out = outEdge[At(b)];
     const int a = from[At(in)], c = to[At(out)];
     if (a == c) continue;
-    const glm::dvec2 u = local[At(b)] - local[At(a)], w = local[At(c)] - local[At(b)];
-    const double cross = u.x * w.y - u.y * w.x;
-    if (!(glm::dot(u, w) < 0.0)) continue;
-    const double lu = glm::length(u), lw = glm::length(w);
-    if (!(std::fabs(cross) <= std::max(kStraight * lu * lw, roundingWidth * std::max(lu, lw)))) continue;
+    if (!IsSpike(local[At(b)] - local[At(a)], local[At(c)] - local[At(b)], roundingWidth)) continue;
     spikes.triangles.insert(spikes.triangles.end(), {a, b, c});
     spikes.removed.insert(spikes.removed.end(), {b, a, c});
     alive[At(in)] = alive[At(out)] = 0;
@@ -646,7 +686,9 @@ Cap TriangulateCap(const std::vector<MeshVertex>& points, const std::vector<Edge
     magnitude = std::max({magnitude, static_cast<double>(std::fabs(p.position.x)),
                           static_cast<double>(std::fabs(p.position.y)), static_cast<double>(std::fabs(p.position.z))});
   }
-  const Spikes spikes = RemoveSpikes(local, constraints, kRoundingSpikeSteps * FLT_EPSILON * magnitude);
+  const double roundingWidth = kRoundingSpikeSteps * FLT_EPSILON * magnitude;
+  if (!HasSpike(local, constraints, roundingWidth)) return TriangulateOutline(points, constraints, capNormal);
+  const Spikes spikes = RemoveSpikes(local, constraints, roundingWidth);
   if (spikes.triangles.empty()) return TriangulateOutline(points, constraints, capNormal);
 
   std::vector<char> isTip(n, 0);
@@ -756,6 +798,8 @@ void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
   HalfBuilder top{topSlice, {}, {}};
   HalfBuilder bottom{bottomSlice, {}, {}};
   OutlinePoints points;
+  // A plane meets a surface of v vertices in about sqrt(v) edges (the crossings' estimate).
+  points.Reserve(static_cast<std::size_t>(std::sqrt(static_cast<double>(meshData.vertexCount()))) * 8 + 16);
   Splitter splitter(meshData, plane, top, bottom, points);
   splitter.SplitAll(SlicedMeshSubmesh::Default);
   splitter.SplitAll(SlicedMeshSubmesh::CutFace);
@@ -764,8 +808,8 @@ void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
   top.ApplyJoins(joined, points);
   bottom.ApplyJoins(joined, points);
 
-  const std::vector<std::pair<int, int>> topOpen = top.OpenPlaneEdges();
-  const std::vector<std::pair<int, int>> bottomOpen = bottom.OpenPlaneEdges();
+  const std::vector<std::pair<int, int>> topOpen = top.OpenPlaneEdges(points.Count());
+  const std::vector<std::pair<int, int>> bottomOpen = bottom.OpenPlaneEdges(points.Count());
   if (topOpen.empty() && bottomOpen.empty()) return;
   const DVector3 topNormal = -plane.normal;  // out of the top half
   std::vector<int> cutIndexOfPoint;
