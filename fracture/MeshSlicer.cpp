@@ -1,6 +1,7 @@
 #include "fracture/MeshSlicer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -201,6 +202,9 @@ struct HalfBuilder {
   /// The vertices on the plane (moved onto it, or crossings), with their outline points.
   std::vector<std::pair<int, int>> planeVertices;
   std::vector<std::pair<int, int>> planeEdges;
+  /// Per triangle list: where its triangles with a corner on the plane start (the only ones
+  /// that joins can leave without area), in ascending order.
+  std::array<std::vector<int>, 2> planeTriangles;
 
   void AddPlaneVertex(const MeshVertex& vertex, int point) {
     planeVertices.emplace_back(static_cast<int>(data.Vertices.size()), point);
@@ -221,6 +225,8 @@ struct HalfBuilder {
     const Vector3& xc = data.Vertices[At(c)].position;
     if (xa == xb || xb == xc || xc == xa) return;  // no area, no edge to close
     data.AddTriangle(a, b, c, subMesh);
+    const std::size_t list = static_cast<std::size_t>(subMesh);
+    planeTriangles[list].push_back(static_cast<int>(data.Triangles[list].size()) - 3);
     for (const auto& [p, q] : {std::pair{pa, pb}, std::pair{pb, pc}, std::pair{pc, pa}}) {
       if (p >= 0 && q >= 0 && p != q) planeEdges.emplace_back(p, q);
     }
@@ -237,16 +243,30 @@ struct HalfBuilder {
       moved = true;
     }
     if (!moved) return;
-    for (std::vector<int>& list : data.Triangles) {
-      std::size_t kept = 0;
-      for (std::size_t t = 0; t + 2 < list.size(); t += 3) {
+    for (std::size_t k = 0; k < data.Triangles.size(); ++k) {
+      std::vector<int>& list = data.Triangles[k];
+      // Only triangles with a corner on the plane are looked at; the rest of the list moves
+      // down over the dropped ones in whole runs.
+      std::size_t write = 0, read = 0;
+      bool dropped = false;
+      for (const int start : planeTriangles[k]) {
+        const std::size_t t = static_cast<std::size_t>(start);
         const Vector3& pa = data.Vertices[At(list[t])].position;
         const Vector3& pb = data.Vertices[At(list[t + 1])].position;
         const Vector3& pc = data.Vertices[At(list[t + 2])].position;
-        if (pa == pb || pb == pc || pc == pa) continue;
-        list[kept++] = list[t], list[kept++] = list[t + 1], list[kept++] = list[t + 2];
+        if (!(pa == pb || pb == pc || pc == pa)) continue;
+        if (!dropped) write = read = t, dropped = true;
+        write = static_cast<std::size_t>(std::copy(list.begin() + static_cast<std::ptrdiff_t>(read),
+                                                   list.begin() + static_cast<std::ptrdiff_t>(t),
+                                                   list.begin() + static_cast<std::ptrdiff_t>(write)) -
+                                         list.begin());
+        read = t + 3;
       }
-      list.resize(kept);
+      if (!dropped) continue;
+      write = static_cast<std::size_t>(std::copy(list.begin() + static_cast<std::ptrdiff_t>(read), list.end(),
+                                                 list.begin() + static_cast<std::ptrdiff_t>(write)) -
+                                       list.begin());
+      list.resize(write);
     }
     std::size_t kept = 0;
     for (auto& [from, to] : planeEdges) {
@@ -306,8 +326,7 @@ class Splitter {
       : source_(source), plane_(plane), top_(top), bottom_(bottom), points_(points) {
     const int count = source.vertexCount();
     side_.resize(At(count));
-    sourcePoint_.assign(At(count), -1);
-    firstCrossing_.assign(At(count), -1);
+    link_.assign(At(count), -1);
     crossings_.reserve(static_cast<std::size_t>(std::sqrt(static_cast<double>(count))) * 8 + 16);
     for (int i = 0; i < count; ++i) Classify(i);
   }
@@ -340,7 +359,7 @@ class Splitter {
       MeshVertex snapped = vertex;
       snapped.position = ToFloat(ToDouble(vertex.position) - plane_.normal * d);
       const int point = points_.IdOf(snapped.position);
-      sourcePoint_[At(i)] = point;
+      link_[At(i)] = point;
       top_.AddMappedPlaneVertex(snapped, i, point);
       bottom_.AddMappedPlaneVertex(snapped, i, point);
     }
@@ -350,13 +369,13 @@ class Splitter {
   // its top end, so that every triangle sharing the edge, and every copy of the edge at a seam
   // (same positions), gets the very same point.
   Crossing CrossingOf(int a, int b) {
-    // The crossings of the edges from top vertex a, chained from firstCrossing_[a] (a vertex
+    // The crossings of the edges from top vertex a, chained from link_[a] (a vertex
     // has a few edges, so the chain is short).
-    for (int k = firstCrossing_[At(a)]; k >= 0; k = crossings_[At(k)].next) {
+    for (int k = link_[At(a)]; k >= 0; k = crossings_[At(k)].next) {
       if (crossings_[At(k)].end == b) return crossings_[At(k)];
     }
-    crossings_.push_back(Crossing{-1, -1, -1, b, firstCrossing_[At(a)]});
-    firstCrossing_[At(a)] = static_cast<int>(crossings_.size()) - 1;
+    crossings_.push_back(Crossing{-1, -1, -1, b, link_[At(a)]});
+    link_[At(a)] = static_cast<int>(crossings_.size()) - 1;
     Crossing made = crossings_.back();
     const MeshVertex& va = CombinedVertex(source_, a);
     const MeshVertex& vb = CombinedVertex(source_, b);
@@ -380,6 +399,9 @@ class Splitter {
   Crossing CrossingBetween(int u, int w) {
     return side_[At(u)] > 0 ? CrossingOf(u, w) : CrossingOf(w, u);
   }
+
+  // The outline point of a source vertex on the plane, else -1.
+  int PointOf(int i) const { return side_[At(i)] == 0 ? link_[At(i)] : -1; }
 
   HalfBuilder& HalfOf(int side) { return side > 0 ? top_ : bottom_; }
 
@@ -415,8 +437,7 @@ class Splitter {
 
   void Whole(HalfBuilder& half, int a, int b, int c, SlicedMeshSubmesh subMesh) {
     const std::vector<int>& map = half.data.IndexMap;
-    half.AddTriangle(map[At(a)], map[At(b)], map[At(c)], sourcePoint_[At(a)], sourcePoint_[At(b)],
-                     sourcePoint_[At(c)], subMesh);
+    half.AddTriangle(map[At(a)], map[At(b)], map[At(c)], PointOf(a), PointOf(b), PointOf(c), subMesh);
   }
 
   // z on the plane, u and w on opposite sides: one triangle on each side of the crossing x.
@@ -426,7 +447,7 @@ class Splitter {
     HalfBuilder& wHalf = HalfOf(side_[At(w)]);
     const int xu = &uHalf == &top_ ? x.top : x.bottom;
     const int xw = &wHalf == &top_ ? x.top : x.bottom;
-    const int pz = sourcePoint_[At(z)];
+    const int pz = link_[At(z)];
     uHalf.AddTriangle(uHalf.data.IndexMap[At(z)], uHalf.data.IndexMap[At(u)], xu, pz, -1, x.point, subMesh);
     wHalf.AddTriangle(wHalf.data.IndexMap[At(z)], xw, wHalf.data.IndexMap[At(w)], pz, x.point, -1, subMesh);
   }
@@ -453,8 +474,8 @@ class Splitter {
   HalfBuilder& bottom_;
   OutlinePoints& points_;
   std::vector<signed char> side_;
-  std::vector<int> sourcePoint_;  ///< per source vertex on the plane: its outline point, else -1
-  std::vector<int> firstCrossing_;
+  /// Per source vertex: on the plane, its outline point; on top, its first crossing (-1: none).
+  std::vector<int> link_;
   std::vector<Crossing> crossings_;
 };
 
@@ -795,8 +816,8 @@ void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
   outcome = SliceReport{};
 
   const CutPlane plane = MakePlane(meshData, sliceNormal, sliceOrigin);
-  HalfBuilder top{topSlice, {}, {}};
-  HalfBuilder bottom{bottomSlice, {}, {}};
+  HalfBuilder top{topSlice, {}, {}, {}};
+  HalfBuilder bottom{bottomSlice, {}, {}, {}};
   OutlinePoints points;
   // A plane meets a surface of v vertices in about sqrt(v) edges (the crossings' estimate).
   points.Reserve(static_cast<std::size_t>(std::sqrt(static_cast<double>(meshData.vertexCount()))) * 8 + 16);
