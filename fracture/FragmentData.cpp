@@ -79,13 +79,6 @@ void FragmentData::AddMappedVertex(const MeshVertex& vertex, int sourceIndex) {
   IndexMap[static_cast<std::size_t>(sourceIndex)] = static_cast<int>(Vertices.size()) - 1;
 }
 
-void FragmentData::AddTriangle(int v1, int v2, int v3, SlicedMeshSubmesh subMesh) {
-  std::vector<int>& list = Triangles[static_cast<std::size_t>(subMesh)];
-  list.push_back(v1);
-  list.push_back(v2);
-  list.push_back(v3);
-}
-
 void FragmentData::AddMappedTriangle(int v1, int v2, int v3, SlicedMeshSubmesh subMesh) {
   AddTriangle(IndexMap[static_cast<std::size_t>(v1)], IndexMap[static_cast<std::size_t>(v2)],
               IndexMap[static_cast<std::size_t>(v3)], subMesh);
