@@ -54,7 +54,7 @@ struct CutPlane {
   double Distance(const Vector3& p) const { return glm::dot(normal, ToDouble(p) - origin); }
 };
 
-CutPlane MakePlane(const FragmentData& data, const Vector3& normal, const Vector3& origin) {
+CutPlane MakePlane(const PieceBox& box, const Vector3& normal, const Vector3& origin) {
   CutPlane plane;
   const DVector3 n = ToDouble(normal);
   const double length = glm::length(n);
@@ -62,21 +62,9 @@ CutPlane MakePlane(const FragmentData& data, const Vector3& normal, const Vector
   plane.normal = n / length;
   plane.origin = ToDouble(origin);
   plane.cuts = true;
-  // The piece's box; comparisons that NaN fails leave it out, and an infinite coordinate makes
-  // the box infinite, which only makes the tolerance useless, never wrong for finite points.
-  float loX = INFINITY, loY = INFINITY, loZ = INFINITY;
-  float hiX = -INFINITY, hiY = -INFINITY, hiZ = -INFINITY;
-  const auto extend = [&](const std::vector<MeshVertex>& vertices) {
-    // Scalars the compiler keeps in registers; `c < lo ? c : lo` leaves NaN out.
-    for (const MeshVertex& v : vertices) {
-      const Vector3& p = v.position;
-      loX = p.x < loX ? p.x : loX, loY = p.y < loY ? p.y : loY, loZ = p.z < loZ ? p.z : loZ;
-      hiX = p.x > hiX ? p.x : hiX, hiY = p.y > hiY ? p.y : hiY, hiZ = p.z > hiZ ? p.z : hiZ;
-    }
-  };
-  extend(data.Vertices);
-  extend(data.CutVertices);
-  const DVector3 lo(loX, loY, loZ), hi(hiX, hiY, hiZ);
+  // An infinite coordinate makes the box infinite, which only makes the tolerance useless, never
+  // wrong for finite points.
+  const DVector3 lo = ToDouble(box.min), hi = ToDouble(box.max);
   if (!(hi.x >= lo.x) || !std::isfinite(hi.x - lo.x) || !std::isfinite(hi.y - lo.y) ||
       !std::isfinite(hi.z - lo.z)) {
     return plane;
@@ -805,17 +793,39 @@ bool AreMirrored(const std::vector<std::pair<int, int>>& top, const std::vector<
 
 }  // namespace
 
+void PieceBox::Extend(const std::vector<MeshVertex>& vertices) {
+  // Scalars the compiler keeps in registers; `c < lo ? c : lo` leaves NaN out.
+  float loX = min.x, loY = min.y, loZ = min.z, hiX = max.x, hiY = max.y, hiZ = max.z;
+  for (const MeshVertex& v : vertices) {
+    const Vector3& p = v.position;
+    loX = p.x < loX ? p.x : loX, loY = p.y < loY ? p.y : loY, loZ = p.z < loZ ? p.z : loZ;
+    hiX = p.x > hiX ? p.x : hiX, hiY = p.y > hiY ? p.y : hiY, hiZ = p.z > hiZ ? p.z : hiZ;
+  }
+  min = Vector3(loX, loY, loZ);
+  max = Vector3(hiX, hiY, hiZ);
+}
+
 void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
                        const Vector3& sliceOrigin, const Vector2& textureScale,
                        const Vector2& textureOffset, FragmentData& topSlice,
                        FragmentData& bottomSlice, SliceReport* report) {
+  PieceBox box;
+  box.Extend(meshData.Vertices);
+  box.Extend(meshData.CutVertices);
+  Slice(meshData, sliceNormal, sliceOrigin, textureScale, textureOffset, topSlice, bottomSlice, report, box);
+}
+
+void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
+                       const Vector3& sliceOrigin, const Vector2& textureScale,
+                       const Vector2& textureOffset, FragmentData& topSlice,
+                       FragmentData& bottomSlice, SliceReport* report, const PieceBox& box) {
   topSlice = FragmentData(meshData.vertexCount(), meshData.triangleCount());
   bottomSlice = FragmentData(meshData.vertexCount(), meshData.triangleCount());
   SliceReport local;
   SliceReport& outcome = report != nullptr ? *report : local;
   outcome = SliceReport{};
 
-  const CutPlane plane = MakePlane(meshData, sliceNormal, sliceOrigin);
+  const CutPlane plane = MakePlane(box, sliceNormal, sliceOrigin);
   HalfBuilder top{topSlice, {}, {}, {}};
   HalfBuilder bottom{bottomSlice, {}, {}, {}};
   OutlinePoints points;
