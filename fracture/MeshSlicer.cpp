@@ -668,8 +668,29 @@ Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<Edge
     work.push_back(a);
     work.push_back(c);
   }
+  // A spike that closes a loop of three (a -> b -> c -> a, a lobe rounding pinched off) leaves
+  // a -> c beside c -> a; the sliver alone fills that loop, so such opposite pairs cancel. By
+  // the edges' smaller and larger end, n log n.
+  struct Entry {
+    int lo, hi, direction;
+  };
+  std::vector<Entry> entries;
   for (std::size_t e = 0; e < from.size(); ++e) {
-    if (alive[e]) spikes.outline.emplace_back(from[e], to[e]);
+    if (!alive[e]) continue;
+    entries.push_back(from[e] < to[e] ? Entry{from[e], to[e], 1} : Entry{to[e], from[e], -1});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+    return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+  });
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t j = i;
+    int net = 0;
+    for (; j < entries.size() && entries[j].lo == entries[i].lo && entries[j].hi == entries[i].hi; ++j) {
+      net += entries[j].direction;
+    }
+    for (; net > 0; --net) spikes.outline.emplace_back(entries[i].lo, entries[i].hi);
+    for (; net < 0; ++net) spikes.outline.emplace_back(entries[i].hi, entries[i].lo);
+    i = j;
   }
   return spikes;
 }

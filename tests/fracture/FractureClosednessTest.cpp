@@ -184,17 +184,21 @@ TEST(FractureClosednessTest, CrossingsTooCloseToTellApartAreJoined) {
 
 // Far from the origin, float rounding moves crossing points along a straight wall past one
 // another, so the outline runs back over itself (a spike of no width): the L prism at 1e4 cut into
-// 64 meets one. Spikes are closed by slivers of their own and the rest of the cap by the
-// constrained triangulation, not by the even-odd fill.
+// 64 meets one with seed 1, and with seed 17 a lobe of three points that rounding pinches off the
+// outline. Spikes are closed by slivers of their own and the rest of the cap by the constrained
+// triangulation, not by the even-odd fill.
 TEST(FractureClosednessTest, OutlineSpikesFromRoundingAreClosedBySlivers) {
   const platform::Mesh prism = Placed(testing::LPrism(), 1.0f, Vector3(1e4f, -2e3f, 5e3f));
-  FractureOptions options;
-  options.fragmentCount = 64;
-  platform::Random::InitState(1);
-  FractureReport report;
-  const std::vector<FragmentData> pieces = FractureMesh(FragmentData(prism), options, &report);
-  EXPECT_EQ(report.evenOddCaps, 0);
-  ExpectSoundPieces(pieces, MeshMeasures::SignedVolume(prism), 2.0, 1e-2);
+  for (const std::uint32_t seed : {1u, 17u}) {
+    SCOPED_TRACE(seed);
+    FractureOptions options;
+    options.fragmentCount = 64;
+    platform::Random::InitState(seed);
+    FractureReport report;
+    const std::vector<FragmentData> pieces = FractureMesh(FragmentData(prism), options, &report);
+    EXPECT_EQ(report.evenOddCaps, 0);
+    ExpectSoundPieces(pieces, MeshMeasures::SignedVolume(prism), 2.0, 1e-2);
+  }
   platform::Random::ResetStatics();
 }
 
