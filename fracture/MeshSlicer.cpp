@@ -735,7 +735,14 @@ Cap TriangulateCap(const std::vector<MeshVertex>& points, const std::vector<Edge
   for (const EdgeConstraint& edge : spikes.outline) {
     outline.emplace_back(keptIndex[At(edge.v1)], keptIndex[At(edge.v2)]);
   }
-  const Cap inner = TriangulateOutline(kept, outline, capNormal);
+  // Slivers may close the whole outline (lobes of three points that cancel); the points left
+  // then bound nothing, and a triangulation without constraints would fill their hull.
+  Cap inner;
+  if (outline.empty()) {
+    inner.offsets.assign(kept.size(), Vector2(0.0f));
+  } else {
+    inner = TriangulateOutline(kept, outline, capNormal);
+  }
   Cap cap;
   cap.evenOdd = inner.evenOdd;
   cap.triangles.reserve(inner.triangles.size() + spikes.triangles.size());
