@@ -8,15 +8,18 @@
 
 #include "content/PracticeTarget.h"
 #include "content/Scenes.h"
+#include "flow/GameManager.h"
 #include "flow/LevelEvents.h"
 #include "flow/SdkSettings.h"
 #include "platform/app/App.h"
+#include "platform/app/StateHash.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AdSettings.h"
 #include "platform/sdk/SdkConfig.h"
+#include "weapons/ShootController.h"
 #include "weapons/ShotEvents.h"
 
 namespace {
@@ -41,6 +44,16 @@ void BuildGameSceneWithPracticeTarget() {
   game::content::BuildPracticeTarget();
 }
 
+// The shared level state that no rigid body or stored value shows.
+void HashGameState(platform::StateHasher& hasher) {
+  hasher.AddInt(game::GameManager::RocketsLeft);
+  hasher.AddBool(game::GameManager::GameStarted);
+  hasher.AddBool(game::GameManager::LevelCompleted);
+  hasher.AddBool(game::GameManager::LevelFailed);
+  hasher.AddBool(game::ShootController::RocketInPlay);
+  hasher.AddBool(game::ShootController::ReadyToFire);
+}
+
 // The ad service plays by config/ads.json, with --ads over it.
 std::string ConfigureAds(const platform::AppOptions& options) {
   platform::AdSettingsResult ads = platform::LoadAdSettings(platform::FindAdSettingsPath());
@@ -60,6 +73,7 @@ std::string Prepare(const platform::AppOptions& options, const std::string& /*da
     platform::SceneManager::RegisterScene(game::content::kGameSceneIndex, "Game", &BuildGameSceneWithPracticeTarget);
   game::LevelEvents::SetListener(&PrintLevelEvent);
   game::ShotEvents::SetListener(&PrintShotEvent);
+  platform::StateHash::SetGamePart(&HashGameState);
   return {};
 }
 

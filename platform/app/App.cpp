@@ -9,6 +9,7 @@
 
 #include "platform/app/MeshSourceLookup.h"
 #include "platform/app/QuitSignals.h"
+#include "platform/app/StateHash.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -55,8 +56,13 @@ struct Presentation {
 
 // Input comes from the window, or from a recording with --replay; --record writes what the
 // game saw. Returns an error text.
-std::string SetUpInput(const AppOptions& options, Presentation& p) {
+std::string SetUpInput(const AppOptions& options, const AppSetup& setup, Presentation& p) {
   InputSource* source = &p.mouse;
+  InputSource* own = setup.inputSource ? setup.inputSource() : nullptr;
+  if (own != nullptr) {
+    if (!options.replay.empty()) return "--replay cannot be combined with the game's own input (it plays by itself)";
+    source = own;
+  }
   if (!options.replay.empty()) {
     std::vector<InputFrame> frames;
     std::string error;
@@ -207,6 +213,8 @@ int RunHeadless(std::string_view program, const AppOptions& options, Presentatio
     p.render->RenderFrame();
     sequence.SaveIfWanted(*p.render);
   });
+  std::printf("state hash: %s\n", StateHash::Format(StateHash::Compute()).c_str());
+  std::fflush(stdout);
   if (p.render == nullptr) return 0;
   if (!options.screenshotFrames.empty()) return sequence.ExitCode();
   p.render->RenderFrame();
@@ -273,7 +281,7 @@ int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
     return kExitStartFailure;
   }
   Presentation presentation;
-  if (std::string error = SetUpInput(options, presentation); !error.empty()) {
+  if (std::string error = SetUpInput(options, setup, presentation); !error.empty()) {
     PrintError(program, error);
     Shutdown();
     return kExitStartFailure;
@@ -284,6 +292,7 @@ int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
   std::string audioError;
   if (!presentation.audio.Open(audioError)) PrintError(program, audioError);
   Engine::AddService<AudioSystem>(presentation.audio);
+  if (options.hashEvery > 0) Engine::AddService<StateHashService>(options.hashEvery);
   int exitCode = 0;
   if (options.headless || !RunWindowed(program, options, presentation, exitCode))
     exitCode = RunHeadless(program, options, presentation);
