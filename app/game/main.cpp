@@ -2,10 +2,14 @@
 // the event log: first "seed N" (the seed of the run; --seed N plays the same run again), then one
 // line per level event, rocket fired and impact.
 
+#include <charconv>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/game/Autoplay.h"
 #include "content/PracticeTarget.h"
 #include "content/Scenes.h"
 #include "flow/GameManager.h"
@@ -25,6 +29,8 @@
 namespace {
 
 constexpr std::string_view kPracticeTargetFlag = "--practice-target";
+constexpr std::string_view kAutoplayFlag = "--autoplay";
+constexpr std::string_view kLevelsFlag = "--levels";
 bool practiceTarget = false;
 
 void PrintEvent(const char* name, std::string_view detail) {
@@ -77,26 +83,79 @@ std::string Prepare(const platform::AppOptions& options, const std::string& /*da
   return {};
 }
 
+// The game's own flags, taken out before the engine's parser sees the rest.
+struct GameFlags {
+  bool autoplay = false;
+  int levels = 0;  ///< --levels; 0: no limit
+  bool levelsGiven = false;
+  bool framesGiven = false;
+  std::vector<const char*> rest;
+  std::string error;
+};
+
+bool ParseLevels(std::string_view text, int& levels) {
+  if (text.empty()) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), levels);
+  return ec == std::errc() && end == text.data() + text.size() && levels >= 1;
+}
+
+GameFlags ParseGameFlags(int argc, char** argv) {
+  GameFlags flags;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool repeated = (arg == kPracticeTargetFlag && practiceTarget) || (arg == kAutoplayFlag && flags.autoplay) ||
+                          (arg == kLevelsFlag && flags.levelsGiven);
+    if (i > 0 && repeated) {
+      flags.error = std::string(arg) + " given more than once";
+    } else if (i > 0 && arg == kPracticeTargetFlag) {
+      practiceTarget = true;
+    } else if (i > 0 && arg == kAutoplayFlag) {
+      flags.autoplay = true;
+    } else if (i > 0 && arg == kLevelsFlag) {
+      flags.levelsGiven = true;
+      if (i + 1 >= argc || !ParseLevels(argv[i + 1], flags.levels)) {
+        flags.error = std::string(kLevelsFlag) + ": " + (i + 1 < argc ? "'" + std::string(argv[i + 1]) + "'" : "nothing") +
+                      " is not a number of levels (a whole number from 1)";
+      }
+      ++i;
+    } else {
+      if (arg == "--frames") flags.framesGiven = true;
+      flags.rest.push_back(argv[i]);
+    }
+    if (!flags.error.empty()) return flags;
+  }
+  if (flags.levelsGiven && !flags.autoplay) flags.error = std::string(kLevelsFlag) + " needs --autoplay";
+  return flags;
+}
+
+std::string MaxFramesText() { return std::to_string(platform::AppOptions::kMaxFrames); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The game's own flag is taken out before the engine's parser sees the rest.
-  std::vector<const char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (i == 0 || argv[i] != kPracticeTargetFlag) {
-      args.push_back(argv[i]);
-    } else if (practiceTarget) {
-      std::fprintf(stderr, "townbuster: %s given more than once\n", kPracticeTargetFlag.data());
-      return platform::kExitUsage;
-    } else {
-      practiceTarget = true;
-    }
+  GameFlags flags = ParseGameFlags(argc, argv);
+  if (!flags.error.empty()) {
+    std::fprintf(stderr, "townbuster: %s\n", flags.error.c_str());
+    return platform::kExitUsage;
   }
+  // A bot told how many levels to play plays until it has, unless --frames says otherwise.
+  const std::string maxFrames = MaxFramesText();
+  if (flags.autoplay && flags.levels > 0 && !flags.framesGiven) {
+    flags.rest.push_back("--frames");
+    flags.rest.push_back(maxFrames.c_str());
+  }
+  std::unique_ptr<game::Autoplay> bot;
+  if (flags.autoplay) bot = std::make_unique<game::Autoplay>(flags.levels);
   platform::AppSetup setup;
   setup.programName = "townbuster";
   setup.prepare = &Prepare;
+  if (bot != nullptr) setup.inputSource = [&bot]() -> platform::InputSource* { return bot.get(); };
   setup.extraUsage =
       "  --practice-target     put a practice target (an \"Enemy\") in the town, so a level can be\n"
-      "                        played before the level layouts bring soldiers\n";
-  return platform::RunApp(static_cast<int>(args.size()), args.data(), setup);
+      "                        played before the level layouts bring soldiers\n"
+      "  --autoplay            the game plays itself through the pointer, one line per level\n"
+      "  --levels N            with --autoplay: stop after N levels (default: no limit)\n";
+  const int exitCode = platform::RunApp(static_cast<int>(flags.rest.size()), flags.rest.data(), setup);
+  if (bot != nullptr && exitCode == 0) bot->PrintSummary();
+  return exitCode;
 }

@@ -81,12 +81,16 @@ void AddObjects(StateHasher& hasher) {
   std::int64_t objects = 0;
   GameObject::ForEachSceneObject([&objects](GameObject&) { ++objects; });
   hasher.AddInt(objects);
+  // The transform is what the game sees (a body moved by code shows there at once); the body adds
+  // its motion.
   GameObject::ForEachSceneObject([&hasher](GameObject& object) {
+    const Transform& transform = *object.transform();
+    hasher.AddVector(transform.position());
+    hasher.AddRotation(transform.rotation());
     const Rigidbody* body = object.GetComponent<Rigidbody>();
     if (body == nullptr) return;
-    hasher.AddVector(body->position());
-    hasher.AddRotation(body->rotation());
     hasher.AddVector(body->velocity());
+    hasher.AddVector(body->angularVelocity());
   });
 }
 

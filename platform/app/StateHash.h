@@ -6,7 +6,8 @@
 //   2  every persisted store value (key, type and value; combined order-free, as the store keeps
 //      no order of its own);
 //   3  the number of scene and persistent objects;
-//   4  the pose (position, rotation) and velocity of every rigid body, in object creation order;
+//   4  the world pose (position, rotation) of every object, rigid bodies' included, and the
+//      velocity and angular velocity of every rigid body, in object creation order;
 //   5  what the game adds through SetGamePart (values the engine cannot see, such as the
 //      rockets left).
 // Floats go in by their bits: the same state means the same bits, not merely close values.
