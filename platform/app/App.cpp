@@ -50,6 +50,8 @@ struct Presentation {
   std::unique_ptr<UiOverlay> overlay;
   SdlInputSource mouse;
   ScriptedInputSource replay;
+  std::vector<float> replaySeconds;  ///< the recorded frame lengths; empty for a version 1 file
+  std::size_t replayFrame = 0;
   std::unique_ptr<InputRecorder> recorder;
   AudioDevice audio;
 };
@@ -66,7 +68,7 @@ std::string SetUpInput(const AppOptions& options, const AppSetup& setup, Present
   if (!options.replay.empty()) {
     std::vector<InputFrame> frames;
     std::string error;
-    if (!ReadInputRecording(options.replay, frames, error)) return error;
+    if (!ReadInputRecording(options.replay, frames, error, &p.replaySeconds)) return error;
     for (const InputFrame& frame : frames) p.replay.Queue(frame);
     source = &p.replay;
   }
@@ -79,6 +81,12 @@ std::string SetUpInput(const AppOptions& options, const AppSetup& setup, Present
   Engine::AddService<InputSystem>(source);
   Engine::AddService<UiSystem>();
   return {};
+}
+
+// A replayed frame lasts what it lasted when it was recorded; any other frame `live` seconds.
+float FrameSeconds(Presentation& p, float live) {
+  if (p.replayFrame < p.replaySeconds.size()) return p.replaySeconds[p.replayFrame++];
+  return live;
 }
 
 bool AttachOverlay(std::string_view program, Presentation& p) {
@@ -184,7 +192,7 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
     const auto now = std::chrono::steady_clock::now();
     const float delta = std::chrono::duration<float>(now - last).count();
     last = now;
-    Engine::Frame(delta);
+    Engine::Frame(FrameSeconds(p, delta));
     p.render->RenderFrame();
     sequence.SaveIfWanted(*p.render);
   }
@@ -193,7 +201,18 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
   return true;
 }
 
-// Headless: fixed 1/60 s frames; with --screenshot the last frame is drawn off-screen and saved.
+// Frames without a window, each as long as `seconds` says, until `frames` or a quit.
+std::int64_t RunFrames(std::int64_t frames, const std::function<float()>& seconds, const std::function<void()>& afterFrame) {
+  std::int64_t played = 0;
+  while (played < frames && KeepPlaying()) {
+    Engine::Frame(seconds());
+    ++played;
+    if (afterFrame) afterFrame();
+  }
+  return played;
+}
+
+// Headless: fixed 1/60 s frames (a replay's recorded ones while it lasts); with --screenshot the last frame is drawn off-screen and saved.
 int RunHeadless(std::string_view program, const AppOptions& options, Presentation& p) {
   if (!options.screenshot.empty()) {
     std::string error;
@@ -208,7 +227,7 @@ int RunHeadless(std::string_view program, const AppOptions& options, Presentatio
     Screen::height = options.height;
   }
   ScreenshotSequence sequence(program, options);
-  RunHeadlessFrames(options.frames, [&] {
+  RunFrames(options.frames, [&p] { return FrameSeconds(p, kHeadlessFrameSeconds); }, [&] {
     if (p.render == nullptr || !sequence.Wanted()) return;
     p.render->RenderFrame();
     sequence.SaveIfWanted(*p.render);
@@ -231,13 +250,7 @@ void Shutdown() {
 }  // namespace
 
 std::int64_t RunHeadlessFrames(std::int64_t frames, const std::function<void()>& afterFrame) {
-  std::int64_t played = 0;
-  while (played < frames && KeepPlaying()) {
-    Engine::Frame(kHeadlessFrameSeconds);
-    ++played;
-    if (afterFrame) afterFrame();
-  }
-  return played;
+  return RunFrames(frames, [] { return kHeadlessFrameSeconds; }, afterFrame);
 }
 
 int RunApp(int argc, const char* const* argv, const AppSetup& setup) {

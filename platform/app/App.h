@@ -9,7 +9,8 @@
 // the end of the current frame, and the end of --frames.
 //
 // Headless (--headless): no window and no renderer; each frame advances a fixed simulated 1/60 s,
-// so a run with the same options and seed plays the same every time; at its end it prints
+// so a run with the same options and seed plays the same every time (a --replay plays each
+// recorded frame at its recorded length, in a window too, so a windowed run replays exactly); at its end it prints
 // "state hash: H" (StateHash.h), and with --hash-every N every N-th frame's hash as it goes.
 //
 // Exit codes: 0 after the last frame (or a quit request), kExitUsage (2) for a bad command line,

@@ -91,10 +91,11 @@ TEST(AutoplayRunTest, SameSeedGivesTheSameHashesAndARecordingReplaysToThem) {
   bool moved = false;
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
-    std::string frame, held, pressed;
+    std::string frame, held, pressed, field, seconds;
     fields >> frame >> held >> pressed;
+    while (fields >> field) seconds = field;
     if (!moved && pressed == "1" && held == "1") {
-      line = frame + " 1 1 0 40 300 0 0 - - -";
+      line = frame + " 1 1 0 40 300 0 0 - - - " + seconds;
       moved = true;
     }
     edited << line << '\n';
