@@ -13,6 +13,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -193,7 +194,9 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
     const float delta = std::chrono::duration<float>(now - last).count();
     last = now;
     Engine::Frame(FrameSeconds(p, delta));
+    const auto drawStart = std::chrono::steady_clock::now();
     p.render->RenderFrame();
+    FrameTimes::RecordDrawing(std::chrono::duration<double>(std::chrono::steady_clock::now() - drawStart).count());
     sequence.SaveIfWanted(*p.render);
   }
   exitCode = SaveScreenshotIfAsked(program, options, p);
