@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Screen.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -78,6 +79,16 @@ void Autoplay::Poll(platform::InputFrame& frame) {
 
 void Autoplay::Decide() {
   ++framesSinceTap_;
+  // A full-screen ad holds the game (its time scale is 0) until a player closes it.
+  if (const platform::ShownAd* ad = platform::AdMediation::CurrentAd()) {
+    if (holding_) {
+      holding_ = false;
+      script_.Release();
+    } else if (!ad->finished || ad->closing || !TapControl("Close")) {
+      script_.Idle();
+    }
+    return;
+  }
   GameManager* manager = FindManager();
   if (manager == nullptr) {
     script_.Idle();

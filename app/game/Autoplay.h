@@ -3,6 +3,7 @@
 // through the same pointer a player uses, by queuing frames on a scripted source. Every frame it
 // looks at the game as the last frame left it and decides the next frame's input:
 //
+//   full-screen ad      wait for its countdown, then tap its close control
 //   level not started   tap the start control
 //   playing, idle       pick a target (AutoplayTarget.h) and press where the drag to it will
 //                       stay clear of the HUD

@@ -47,9 +47,21 @@ std::vector<std::string> Lines(const std::string& output, const std::regex& patt
 
 std::vector<std::string> HashLines(const std::string& output) { return Lines(output, std::regex("state hash: [0-9a-f]{16}$")); }
 
-// 3,000 frames (50 s of play, five levels of the practice target), a hash every 50 frames.
+// Under the sanitizers a frame costs about ten times as much; the runs are cut to stay short.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// 3,000 frames (50 s of play, five levels of the practice target; sanitized 600, one level), a
+// hash every 50 frames.
+constexpr int kPlayFrames = kSanitized ? 600 : 3000;
+constexpr int kHashEvery = 50;
+
 std::vector<std::string> PlayArgs(const platform::testing::TempFolder& data) {
-  return {"--headless", "--seed", "7", "--practice-target", "--frames", "3000", "--hash-every", "50", "--data-dir", data.str()};
+  return {"--headless", "--seed", "7", "--practice-target", "--frames", std::to_string(kPlayFrames), "--hash-every",
+          std::to_string(kHashEvery), "--data-dir", data.str()};
 }
 
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
@@ -72,6 +84,21 @@ TEST(AutoplayRunTest, WinsTheLevelAndGoesOnToTheNext) {
   EXPECT_NE(run.output.find("cash 250, time"), std::string::npos) << run.output;
 }
 
+// Interstitials start after three minutes of play (about the twentieth level) and hold the game
+// until closed: the bot closes each and plays on.
+TEST(AutoplayRunTest, ClosesInterstitialsAndPlaysOn) {
+  if (kSanitized) GTEST_SKIP() << "22 levels take too long under the sanitizers";
+  platform::testing::TempFolder data("autoplay");
+  const RunResult run = RunGame({"--headless", "--seed", "5", "--practice-target", "--autoplay", "--levels", "22",
+                                 "--data-dir", data.str()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("autoplay: levels 22, won 22, lost 0, "), std::string::npos) << run.output;
+  std::ifstream analytics(data.File("analytics.jsonl"));
+  std::stringstream events;
+  events << analytics.rdbuf();
+  EXPECT_NE(events.str().find("\"ad_format\":\"INTER\""), std::string::npos) << "an interstitial was shown";
+}
+
 TEST(AutoplayRunTest, SameSeedGivesTheSameHashesAndARecordingReplaysToThem) {
   platform::testing::TempFolder first("autoplay"), second("autoplay"), replay("autoplay"), changed("autoplay");
   const std::string recording = first.File("input.txt");
@@ -80,7 +107,7 @@ TEST(AutoplayRunTest, SameSeedGivesTheSameHashesAndARecordingReplaysToThem) {
   const RunResult replayed = RunGame(With(PlayArgs(replay), {"--replay", recording}));
   ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
   const std::vector<std::string> hashes = HashLines(recorded.output);
-  ASSERT_EQ(hashes.size(), 61u) << recorded.output;  // every 50th frame and the final line
+  ASSERT_EQ(hashes.size(), static_cast<std::size_t>(kPlayFrames / kHashEvery + 1)) << recorded.output;  // and the final line
   EXPECT_NE(recorded.output.find("won, rockets"), std::string::npos) << "the run played levels";
   EXPECT_EQ(HashLines(again.output), hashes);
   EXPECT_EQ(HashLines(replayed.output), hashes);
