@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/StaticsRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -102,6 +103,7 @@ std::uint64_t Compute() {
   StateHasher hasher;
   hasher.AddInt(Time::frameCount);
   hasher.AddDouble(Time::timeAsDouble);
+  hasher.AddInt(static_cast<std::int64_t>(Random::Fingerprint()));
   AddStoreValues(hasher);
   AddObjects(hasher);
   if (gamePart != nullptr) gamePart(hasher);

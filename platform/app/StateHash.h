@@ -2,7 +2,7 @@
 // The state hash: one 64-bit number standing for the game's state at the end of a frame, so two
 // runs (or a run and the replay of its recording) can be compared frame by frame. It covers, in
 // a fixed order:
-//   1  the frame number and the scaled time;
+//   1  the frame number, the scaled time and the shared random stream's position;
 //   2  every persisted store value (key, type and value; combined order-free, as the store keeps
 //      no order of its own);
 //   3  the number of scene and persistent objects;

@@ -31,6 +31,13 @@ class Random {
   /// A point inside the unit ball, uniform over its volume.
   static Vector3 InsideUnitSphere();
 
+  /// The stream's position as one number (for state hashes): equal in two runs exactly when
+  /// both drew the same number of values from the same seed.
+  static std::uint64_t Fingerprint() {
+    return (static_cast<std::uint64_t>(state_[0]) << 32 | state_[1]) ^
+           (static_cast<std::uint64_t>(state_[2]) << 32 | state_[3]) * 0x9E3779B97F4A7C15ull;
+  }
+
   /// Program-start state: the stream seeded with kDefaultSeed.
   static void ResetStatics();
 

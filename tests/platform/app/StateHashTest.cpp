@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/Random.h"
 #include "platform/store/Store.h"
 #include "tests/platform/physics/PhysicsSceneFixture.h"
 
@@ -67,6 +68,7 @@ TEST_F(StateHashTest, EveryCoveredPartChangesTheHash) {
       {"a stored value", [] { Store::SetFloat("Cash", 126.0f); }},
       {"a stored key's type", [] { Store::SetFloat("Progress", 3.0f); }},
       {"a new stored key", [] { Store::SetInt("World", 1); }},
+      {"one more random draw", [] { Random::Value(); }},
   };
   for (const auto& c : cases) EXPECT_NE(HashAfter(c.change), base) << c.what;
   const auto withGameValue = [](int value) {
