@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/AimRig.h"
+#include "content/TargetKnockDown.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Material.h"
@@ -40,6 +41,7 @@ void BuildPracticeTarget() {
   auto* collider = target->AddComponent<BoxCollider>();
   collider->SetSize({3.0f, 5.5f, 0.6f});
   collider->SetCenter({0.0f, 2.75f, 0.0f});
+  target->AddComponent<TargetKnockDown>();
 }
 
 }  // namespace game::content

@@ -133,7 +133,9 @@ platform::Sequence Fragmenter::FractureAsync(GameObject* sourceObject, FractureO
 }
 
 // The other patterns are not a queue of single cuts: they cut on a worker thread, from draws made
-// here in the order the synchronous fracture makes them, while the frames go on.
+// here in the order the synchronous fracture makes them, while the frames go on. The pieces come
+// kPatternCutFrames frames later, waiting for the worker then if it is not done: a frame count,
+// never the worker's speed, decides when, so the same input shows them in the same frame.
 platform::Sequence Fragmenter::RunPatternAsync(platform::Ref<GameObject> source, FractureOptions options,
                                                platform::Ref<GameObject> fragmentTemplate,
                                                platform::Ref<GameObject> parent,
@@ -147,9 +149,7 @@ platform::Sequence Fragmenter::RunPatternAsync(platform::Ref<GameObject> source,
       std::launch::async, [data = std::move(data), draws = std::move(draws), options, impactPoint] {
         return CutByPattern(data, options, draws, impactPoint);
       });
-  co_await platform::WaitUntil([&cutting] {
-    return cutting.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  });
+  for (int frame = 0; frame < kPatternCutFrames; ++frame) co_await platform::NextFrame();
   std::vector<FragmentData> pieces;
   try {
     pieces = cutting.get();

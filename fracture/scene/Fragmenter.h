@@ -82,6 +82,9 @@ class Fragmenter {
                                   const std::string& saveFolderPath, bool detectFloatingFragments,
                                   int& i);
 
+  /// Frames between an asynchronous pattern fracture's start and its pieces (the worker's time).
+  static constexpr int kPatternCutFrames = 2;
+
  private:
   static platform::Sequence RunFractureAsync(platform::Ref<platform::GameObject> source,
                                              FractureOptions options,

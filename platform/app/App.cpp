@@ -9,9 +9,11 @@
 
 #include "platform/app/MeshSourceLookup.h"
 #include "platform/app/QuitSignals.h"
+#include "platform/app/StateHash.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -49,18 +51,25 @@ struct Presentation {
   std::unique_ptr<UiOverlay> overlay;
   SdlInputSource mouse;
   ScriptedInputSource replay;
+  std::vector<float> replaySeconds;  ///< the recorded frame lengths; empty for a version 1 file
+  std::size_t replayFrame = 0;
   std::unique_ptr<InputRecorder> recorder;
   AudioDevice audio;
 };
 
 // Input comes from the window, or from a recording with --replay; --record writes what the
 // game saw. Returns an error text.
-std::string SetUpInput(const AppOptions& options, Presentation& p) {
+std::string SetUpInput(const AppOptions& options, const AppSetup& setup, Presentation& p) {
   InputSource* source = &p.mouse;
+  InputSource* own = setup.inputSource ? setup.inputSource() : nullptr;
+  if (own != nullptr) {
+    if (!options.replay.empty()) return "--replay cannot be combined with the game's own input (it plays by itself)";
+    source = own;
+  }
   if (!options.replay.empty()) {
     std::vector<InputFrame> frames;
     std::string error;
-    if (!ReadInputRecording(options.replay, frames, error)) return error;
+    if (!ReadInputRecording(options.replay, frames, error, &p.replaySeconds)) return error;
     for (const InputFrame& frame : frames) p.replay.Queue(frame);
     source = &p.replay;
   }
@@ -73,6 +82,12 @@ std::string SetUpInput(const AppOptions& options, Presentation& p) {
   Engine::AddService<InputSystem>(source);
   Engine::AddService<UiSystem>();
   return {};
+}
+
+// A replayed frame lasts what it lasted when it was recorded; any other frame `live` seconds.
+float FrameSeconds(Presentation& p, float live) {
+  if (p.replayFrame < p.replaySeconds.size()) return p.replaySeconds[p.replayFrame++];
+  return live;
 }
 
 bool AttachOverlay(std::string_view program, Presentation& p) {
@@ -178,8 +193,10 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
     const auto now = std::chrono::steady_clock::now();
     const float delta = std::chrono::duration<float>(now - last).count();
     last = now;
-    Engine::Frame(delta);
+    Engine::Frame(FrameSeconds(p, delta));
+    const auto drawStart = std::chrono::steady_clock::now();
     p.render->RenderFrame();
+    FrameTimes::RecordDrawing(std::chrono::duration<double>(std::chrono::steady_clock::now() - drawStart).count());
     sequence.SaveIfWanted(*p.render);
   }
   exitCode = SaveScreenshotIfAsked(program, options, p);
@@ -187,7 +204,18 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
   return true;
 }
 
-// Headless: fixed 1/60 s frames; with --screenshot the last frame is drawn off-screen and saved.
+// Frames without a window, each as long as `seconds` says, until `frames` or a quit.
+std::int64_t RunFrames(std::int64_t frames, const std::function<float()>& seconds, const std::function<void()>& afterFrame) {
+  std::int64_t played = 0;
+  while (played < frames && KeepPlaying()) {
+    Engine::Frame(seconds());
+    ++played;
+    if (afterFrame) afterFrame();
+  }
+  return played;
+}
+
+// Headless: fixed 1/60 s frames (a replay's recorded ones while it lasts); with --screenshot the last frame is drawn off-screen and saved.
 int RunHeadless(std::string_view program, const AppOptions& options, Presentation& p) {
   if (!options.screenshot.empty()) {
     std::string error;
@@ -202,11 +230,13 @@ int RunHeadless(std::string_view program, const AppOptions& options, Presentatio
     Screen::height = options.height;
   }
   ScreenshotSequence sequence(program, options);
-  RunHeadlessFrames(options.frames, [&] {
+  RunFrames(options.frames, [&p] { return FrameSeconds(p, kHeadlessFrameSeconds); }, [&] {
     if (p.render == nullptr || !sequence.Wanted()) return;
     p.render->RenderFrame();
     sequence.SaveIfWanted(*p.render);
   });
+  std::printf("state hash: %s\n", StateHash::Format(StateHash::Compute()).c_str());
+  std::fflush(stdout);
   if (p.render == nullptr) return 0;
   if (!options.screenshotFrames.empty()) return sequence.ExitCode();
   p.render->RenderFrame();
@@ -223,13 +253,7 @@ void Shutdown() {
 }  // namespace
 
 std::int64_t RunHeadlessFrames(std::int64_t frames, const std::function<void()>& afterFrame) {
-  std::int64_t played = 0;
-  while (played < frames && KeepPlaying()) {
-    Engine::Frame(kHeadlessFrameSeconds);
-    ++played;
-    if (afterFrame) afterFrame();
-  }
-  return played;
+  return RunFrames(frames, [] { return kHeadlessFrameSeconds; }, afterFrame);
 }
 
 int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
@@ -273,7 +297,7 @@ int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
     return kExitStartFailure;
   }
   Presentation presentation;
-  if (std::string error = SetUpInput(options, presentation); !error.empty()) {
+  if (std::string error = SetUpInput(options, setup, presentation); !error.empty()) {
     PrintError(program, error);
     Shutdown();
     return kExitStartFailure;
@@ -284,6 +308,7 @@ int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
   std::string audioError;
   if (!presentation.audio.Open(audioError)) PrintError(program, audioError);
   Engine::AddService<AudioSystem>(presentation.audio);
+  if (options.hashEvery > 0) Engine::AddService<StateHashService>(options.hashEvery);
   int exitCode = 0;
   if (options.headless || !RunWindowed(program, options, presentation, exitCode))
     exitCode = RunHeadless(program, options, presentation);

@@ -9,7 +9,9 @@
 // the end of the current frame, and the end of --frames.
 //
 // Headless (--headless): no window and no renderer; each frame advances a fixed simulated 1/60 s,
-// so a run with the same options and seed plays the same every time.
+// so a run with the same options and seed plays the same every time (a --replay plays each
+// recorded frame at its recorded length, in a window too, so a windowed run replays exactly); at its end it prints
+// "state hash: H" (StateHash.h), and with --hash-every N every N-th frame's hash as it goes.
 //
 // Exit codes: 0 after the last frame (or a quit request), kExitUsage (2) for a bad command line,
 // kExitStartFailure (1) when the data directory or the game's preparation fails.
@@ -22,6 +24,8 @@
 
 namespace platform {
 
+class InputSource;
+
 inline constexpr int kExitStartFailure = 1;
 inline constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 
@@ -31,6 +35,10 @@ struct AppSetup {
   /// random generator seeded (Random::seed() tells with what), before the first scene loads.
   /// Returns an error text (empty on success) that stops the start.
   std::function<std::string(const AppOptions& options, const std::string& dataDir)> prepare;
+  /// The game's own input source (the autoplay bot) in place of the window's mouse and keyboard;
+  /// called once the first scene is loaded, nullptr (or no function) keeps the window's. It can
+  /// be recorded with --record but not combined with --replay.
+  std::function<InputSource*()> inputSource;
   /// Lines of the program's own options, added to the usage text.
   std::string extraUsage;
 };

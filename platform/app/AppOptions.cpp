@@ -55,6 +55,18 @@ struct Parser {
     return true;
   }
 
+  bool ParseHashEvery(std::string_view flag) {
+    std::string_view value;
+    if (!TakeValue(flag, value)) return false;
+    std::int64_t every = 0;
+    if (!ParseWhole(value, every) || every < 1 || every > AppOptions::kMaxFrames) {
+      return Fail(std::string(flag) + ": " + Quoted(value) + " is not a frame interval (a whole number from 1 to " +
+                  std::to_string(AppOptions::kMaxFrames) + ")");
+    }
+    result.options.hashEvery = every;
+    return true;
+  }
+
   bool ParseSeed(std::string_view flag) {
     std::string_view value;
     if (!TakeValue(flag, value)) return false;
@@ -151,6 +163,7 @@ struct Parser {
     if (flag == "--replay") return ParseText(flag, o.replay);
     if (flag == "--record") return ParseText(flag, o.record);
     if (flag == "--ads") return ParseAds(flag);
+    if (flag == "--hash-every") return ParseHashEvery(flag);
     return Fail("unknown flag " + Quoted(flag));
   }
 };
@@ -194,6 +207,8 @@ std::string AppUsage(std::string_view program) {
       "                        instead write frames F1, F2, ... to FILE-F1.png, FILE-F2.png, ...\n"
       "  --replay FILE         play recorded input from FILE\n"
       "  --record FILE         record the input of this run to FILE\n"
+      "  --hash-every N        print the state hash after every N-th frame (headless runs\n"
+      "                        always print the final one)\n"
       "  --ads SPEC            ad service settings for play testing, e.g. fill=0.5,delay=2\n"
       "                        (delay, fill, fail, countdown, seed; over config/ads.json)\n"
       "  --help                print this text\n";

@@ -17,6 +17,7 @@
 //                         them, from 1) to FILE-F1.png, FILE-F2.png, ...; needs --screenshot
 //   --replay FILE         play recorded input from FILE
 //   --record FILE         record the input of this run to FILE
+//   --hash-every N        print the state hash (StateHash.h) after every N-th frame, N >= 1
 //   --ads SPEC            override the ad service settings of config/ads.json for play
 //                         testing, e.g. fill=0.5,delay=2 (see platform/sdk/AdSettings.h)
 //   --help                print the usage and exit
@@ -42,6 +43,7 @@ struct AppOptions {
   std::vector<std::int64_t> screenshotFrames;  ///< --screenshot-at, ascending, no repeats
   std::string replay;
   std::string record;
+  std::int64_t hashEvery = 0;  ///< --hash-every; 0: only the final hash of a headless run
   std::string ads;  ///< --ads override, checked while parsing; empty: the file's settings
   bool help = false;
 

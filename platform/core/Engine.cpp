@@ -1,9 +1,11 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/EngineState.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticsRegistry.h"
 #include "platform/core/Time.h"
@@ -49,6 +51,15 @@ void AdvanceTime(float unscaledDelta) {
   Time::time = static_cast<float>(Time::timeAsDouble);
 }
 
+using FrameClock = std::chrono::steady_clock;
+
+double SecondsSince(FrameClock::time_point start) {
+  return std::chrono::duration<double>(FrameClock::now() - start).count();
+}
+
+// Real seconds the services' fixed steps and contact callbacks took this frame (the physics).
+double physicsSeconds = 0.0;
+
 void RunFixedSteps() {
   EngineState& state = State();
   const double step = Time::fixedDeltaTime > 1e-4f ? Time::fixedDeltaTime : 0.02;
@@ -70,8 +81,10 @@ void RunFixedSteps() {
     Time::fixedTime = static_cast<float>(Time::fixedTimeAsDouble);
     Time::time = Time::fixedTime;
     ForEachRunning([](Component& c) { c.FixedUpdate(); });
+    const FrameClock::time_point physicsStart = FrameClock::now();
     ForEachService([step](EngineService& s) { s.FixedStep(static_cast<float>(step)); });
     ForEachService([](EngineService& s) { s.AfterFixedStep(); });
+    physicsSeconds += SecondsSince(physicsStart);
     ++state.fixedStepsDone;
     EngineAccess::ResumeFixedStepSequences();
   }
@@ -133,6 +146,8 @@ void EngineAccess::DestroyEverything() {
 
 void Engine::Frame(float unscaledDelta) {
   EngineState& state = State();
+  const FrameClock::time_point frameStart = FrameClock::now();
+  physicsSeconds = 0.0;
   AdvanceTime(unscaledDelta);
 
   state.phase = FramePhase::Input;
@@ -163,6 +178,8 @@ void Engine::Frame(float unscaledDelta) {
   EngineAccess::CompactLists();
   RemovePendingServices();
   state.phase = FramePhase::Idle;
+  const double frameSeconds = SecondsSince(frameStart);
+  FrameTimes::RecordFrame(frameSeconds - physicsSeconds, physicsSeconds, Time::unscaledDeltaTime);
 }
 
 EngineService* Engine::AddService(std::unique_ptr<EngineService> service) {

@@ -136,6 +136,15 @@ int GameObject::CountGameObjectsWithTag(std::string_view tag) {
   return count;
 }
 
+void GameObject::ForEachSceneObject(const std::function<void(GameObject&)>& visit) {
+  const std::vector<GameObject*>& objects = State().objects;
+  // By index: a visitor that creates objects must not invalidate the walk.
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    GameObject* object = objects[i];
+    if (object && !object->isTemplate() && !object->destroying_) visit(*object);
+  }
+}
+
 // ---- Destruction ----
 
 void Destroy(GameObject* object) {

@@ -15,6 +15,7 @@
 // active in hierarchy run callbacks and are found by Find / FindGameObjectsWithTag.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,6 +117,10 @@ class GameObject : public Object {
   static void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
   /// Number of active objects with this tag; no allocation (the win test runs it every frame).
   static int CountGameObjectsWithTag(std::string_view tag);
+  /// Calls `visit` on every object in a scene or kept persistent, active or not (templates and
+  /// objects already destroyed never), in creation order: the one order that is the same in
+  /// every run of the same input, for state hashes and leak counts.
+  static void ForEachSceneObject(const std::function<void(GameObject&)>& visit);
 
  private:
   friend class Transform;

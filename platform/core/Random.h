@@ -41,6 +41,13 @@ class Random {
   static State GetState();
   static void SetState(const State& state);
 
+  /// The stream's position as one number (for state hashes): equal in two runs exactly when
+  /// both drew the same number of values from the same seed.
+  static std::uint64_t Fingerprint() {
+    return (static_cast<std::uint64_t>(state_[0]) << 32 | state_[1]) ^
+           (static_cast<std::uint64_t>(state_[2]) << 32 | state_[3]) * 0x9E3779B97F4A7C15ull;
+  }
+
   /// Program-start state: the stream seeded with kDefaultSeed.
   static void ResetStatics();
 

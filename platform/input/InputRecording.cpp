@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/core/Time.h"
+
 namespace platform {
 
 namespace {
@@ -47,6 +49,13 @@ bool ParseFloat(std::string_view text, float& value) {
   return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(value);
 }
 
+// Shortest text that reads back to the same float, so a replay is bit-exact.
+std::string FormatFloat(float value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
 std::vector<std::string_view> SplitFields(std::string_view line) {
   std::vector<std::string_view> fields;
   size_t i = 0;
@@ -59,11 +68,16 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   return fields;
 }
 
-bool ParseFrameLine(std::string_view line, long long expectedIndex, InputFrame& frame,
-                    std::string& what) {
+bool ParseFrameLine(std::string_view line, long long expectedIndex, bool withSeconds, InputFrame& frame,
+                    float& seconds, std::string& what) {
   const std::vector<std::string_view> f = SplitFields(line);
-  if (f.size() != 11) {
-    what = "expected 11 fields, found " + std::to_string(f.size());
+  const std::size_t expected = withSeconds ? 12 : 11;
+  if (f.size() != expected) {
+    what = "expected " + std::to_string(expected) + " fields, found " + std::to_string(f.size());
+    return false;
+  }
+  if (withSeconds && (!ParseFloat(f[11], seconds) || seconds < 0.0f)) {
+    what = "the frame length must be a finite number of seconds, 0 or more";
     return false;
   }
   long long index = -1;
@@ -86,22 +100,15 @@ bool ParseFrameLine(std::string_view line, long long expectedIndex, InputFrame& 
          ParseKeys(f[10], frame.keysReleased, what);
 }
 
-// Shortest text that reads back to the same float, so a replay is bit-exact.
-std::string FormatFloat(float value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
-
 }  // namespace
 
-std::string FormatInputFrame(long long index, const InputFrame& frame) {
+std::string FormatInputFrame(long long index, const InputFrame& frame, float seconds) {
   std::ostringstream line;
   line << index << ' ' << frame.pointerHeld << ' ' << frame.pointerPressed << ' '
        << frame.pointerReleased << ' ' << FormatFloat(frame.pointerPosition.x) << ' '
        << FormatFloat(frame.pointerPosition.y) << ' ' << FormatFloat(frame.mouseDelta.x) << ' '
        << FormatFloat(frame.mouseDelta.y) << ' ' << FormatKeys(frame.keysHeld) << ' '
-       << FormatKeys(frame.keysPressed) << ' ' << FormatKeys(frame.keysReleased);
+       << FormatKeys(frame.keysPressed) << ' ' << FormatKeys(frame.keysReleased) << ' ' << FormatFloat(seconds);
   return line.str();
 }
 
@@ -117,12 +124,16 @@ bool InputRecorder::Open(const std::string& path, std::string& error) {
 
 void InputRecorder::Poll(InputFrame& frame) {
   source_.Poll(frame);
-  if (file_.is_open()) file_ << FormatInputFrame(frame_++, frame) << '\n';
+  // Polled at the start of the frame, when the engine has already set the frame's length.
+  if (file_.is_open()) file_ << FormatInputFrame(frame_++, frame, Time::unscaledDeltaTime) << '\n';
 }
 
 bool ParseInputRecording(const std::string& text, const std::string& name,
-                         std::vector<InputFrame>& frames, std::string& error) {
+                         std::vector<InputFrame>& frames, std::string& error, std::vector<float>* seconds) {
   frames.clear();
+  if (seconds != nullptr) seconds->clear();
+  bool withSeconds = false;
+  std::vector<float> lengths;
   std::string_view rest(text);
   int lineNumber = 0;
   bool sawHeader = false;
@@ -134,33 +145,37 @@ bool ParseInputRecording(const std::string& text, const std::string& name,
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!sawHeader) {
-      if (line != kInputRecordingHeader) {
+      if (line != kInputRecordingHeader && line != kInputRecordingHeaderV1) {
         error = name + ":1: not an input recording (the first line must be \"" +
-                kInputRecordingHeader + "\")";
+                kInputRecordingHeader + "\" or \"" + kInputRecordingHeaderV1 + "\")";
         return false;
       }
+      withSeconds = line == kInputRecordingHeader;
       sawHeader = true;
       continue;
     }
     if (line.empty()) continue;
     InputFrame frame;
+    float length = 0.0f;
     std::string what;
-    if (!ParseFrameLine(line, static_cast<long long>(parsed.size()), frame, what)) {
+    if (!ParseFrameLine(line, static_cast<long long>(parsed.size()), withSeconds, frame, length, what)) {
       error = name + ":" + std::to_string(lineNumber) + ": " + what;
       return false;
     }
     parsed.push_back(frame);
+    if (withSeconds) lengths.push_back(length);
   }
   if (!sawHeader) {
     error = name + ": the file is empty";
     return false;
   }
   frames = std::move(parsed);
+  if (seconds != nullptr) *seconds = std::move(lengths);
   return true;
 }
 
-bool ReadInputRecording(const std::string& path, std::vector<InputFrame>& frames,
-                        std::string& error) {
+bool ReadInputRecording(const std::string& path, std::vector<InputFrame>& frames, std::string& error,
+                        std::vector<float>* seconds) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = "input recording \"" + path + "\": cannot open the file";
@@ -168,7 +183,7 @@ bool ReadInputRecording(const std::string& path, std::vector<InputFrame>& frames
   }
   std::ostringstream text;
   text << file.rdbuf();
-  return ParseInputRecording(text.str(), path, frames, error);
+  return ParseInputRecording(text.str(), path, frames, error, seconds);
 }
 
 }  // namespace platform

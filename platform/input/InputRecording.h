@@ -1,11 +1,14 @@
 #pragma once
-// Input recordings (`--record FILE`, `--replay FILE`): one text line per frame, so a replay of a
-// headless run at the fixed frame step feeds the game exactly what the recorded run saw.
+// Input recordings (`--record FILE`, `--replay FILE`): one text line per frame with what the
+// devices did and how long the frame was, so a replay feeds the game exactly what the recorded
+// run saw at exactly its frame times (a windowed run's real-time frames included).
 //
-//   townbuster-input 1
-//   <frame> <held> <pressed> <released> <x> <y> <dx> <dy> <keys held> <pressed> <released>
+//   townbuster-input 2
+//   <frame> <held> <pressed> <released> <x> <y> <dx> <dy> <keys held> <pressed> <released> <seconds>
 //
-// Flags are 0 or 1, coordinates pixels with y up, key sets comma-separated key names or "-".
+// Flags are 0 or 1, coordinates pixels with y up, key sets comma-separated key names or "-",
+// seconds the frame's real (unscaled) length. Version 1 files, without the seconds, still read;
+// their frames are played at the caller's own frame length.
 
 #include <fstream>
 #include <string>
@@ -15,7 +18,8 @@
 
 namespace platform {
 
-inline constexpr const char* kInputRecordingHeader = "townbuster-input 1";
+inline constexpr const char* kInputRecordingHeader = "townbuster-input 2";
+inline constexpr const char* kInputRecordingHeaderV1 = "townbuster-input 1";
 
 /// Writes frames as they are polled; wraps the source the game really reads.
 class InputRecorder final : public InputSource {
@@ -33,13 +37,16 @@ class InputRecorder final : public InputSource {
   long long frame_ = 0;
 };
 
-std::string FormatInputFrame(long long index, const InputFrame& frame);
+/// One line of the current version; `seconds` is the frame's real length.
+std::string FormatInputFrame(long long index, const InputFrame& frame, float seconds);
 
 /// Reads a recording. On a malformed line returns false with "FILE:LINE: what" in `error` and
-/// leaves `frames` empty.
-bool ReadInputRecording(const std::string& path, std::vector<InputFrame>& frames, std::string& error);
+/// leaves `frames` empty. `seconds` (when given) gets every frame's length, or stays empty for a
+/// version 1 file.
+bool ReadInputRecording(const std::string& path, std::vector<InputFrame>& frames, std::string& error,
+                        std::vector<float>* seconds = nullptr);
 /// The same for text already in memory; `name` stands for the file in messages.
 bool ParseInputRecording(const std::string& text, const std::string& name,
-                         std::vector<InputFrame>& frames, std::string& error);
+                         std::vector<InputFrame>& frames, std::string& error, std::vector<float>* seconds = nullptr);
 
 }  // namespace platform

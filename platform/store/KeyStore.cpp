@@ -355,4 +355,8 @@ void KeyStore::SetFloat(std::string_view key, float value) {
 
 bool KeyStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+void KeyStore::ForEachValue(const std::function<void(std::string_view, bool, std::int32_t, float)>& visit) const {
+  for (const auto& [key, value] : values_) visit(key, value.type == ValueType::Float, value.intValue, value.floatValue);
+}
+
 }  // namespace platform

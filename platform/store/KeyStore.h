@@ -67,6 +67,10 @@ class KeyStore {
   void SetInt(std::string_view key, std::int32_t value);
   void SetFloat(std::string_view key, float value);
   bool HasKey(std::string_view key) const;
+  /// Calls `visit` with every key and its value (the int, or the float's bits for a float key)
+  /// in no particular order; a caller that needs an order sorts or combines order-free.
+  void ForEachValue(const std::function<void(std::string_view key, bool isFloat, std::int32_t intValue,
+                                             float floatValue)>& visit) const;
 
  private:
   enum class ValueType : std::int8_t { Int = 0, Float = 1 };

@@ -31,6 +31,7 @@ class Store {
   static void SetInt(std::string_view key, std::int32_t value) { store_.SetInt(key, value); }
   static void SetFloat(std::string_view key, float value) { store_.SetFloat(key, value); }
   static bool HasKey(std::string_view key) { return store_.HasKey(key); }
+  static const KeyStore& Values() { return store_; }
 
   /// Program-start state: the file is dropped without committing and every value is cleared, as
   /// after a crash followed by a fresh install. For tests.

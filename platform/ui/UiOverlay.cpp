@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
 #include "platform/core/DebugDraw.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -104,6 +106,21 @@ void UiOverlay::FeedInput(int width, int height) {
   io.MouseDown[0] = Input::PointerHeld() || Input::PointerPressed();
   if (Input::KeyPressed(Key::F1)) inspectorOpen = !inspectorOpen;
   DebugDraw::enabled = inspectorOpen;  // the debug lines show with the inspector
+  if (Input::KeyPressed(Key::F3)) frameTimesShown = !frameTimesShown;
+}
+
+void UiOverlay::DrawFrameTimes(ImDrawList& list) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%.0f fps\nlogic %.2f ms\nphysics %.2f ms\ndrawing %.2f ms",
+                FrameTimes::FramesPerSecond(), FrameTimes::LogicMs(), FrameTimes::PhysicsMs(), FrameTimes::DrawingMs());
+  ImFont* font = inspectorFont_ != nullptr ? inspectorFont_ : gameFont_;
+  const float size = kInspectorFontPixels * 1.2f;
+  // Under the HUD's top rows, at the left edge, where the game shows nothing of its own.
+  const ImVec2 at(8.0f, ImGui::GetIO().DisplaySize.y * 0.22f);
+  const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, text);
+  list.AddRectFilled(ImVec2(at.x - 4.0f, at.y - 4.0f), ImVec2(at.x + extent.x + 4.0f, at.y + extent.y + 4.0f),
+                     IM_COL32(0, 0, 0, 160), 4.0f);
+  list.AddText(font, size, at, IM_COL32(255, 255, 255, 255), text);
 }
 
 void UiOverlay::DrawElement(ImDrawList& list, const UiElement& element, float height) {
@@ -164,6 +181,7 @@ void UiOverlay::DrawOverlay(int width, int height) {
   for (const UiElement& element : UiLayout::Elements())
     DrawElement(background, element, static_cast<float>(height));
   if (inspectorOpen) DrawInspector();
+  if (frameTimesShown) DrawFrameTimes(*ImGui::GetForegroundDrawList());
   ImGui::Render();
   gl_.Draw(*ImGui::GetDrawData(), width, height);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Draws the UI over the 3D image: every active canvas's images, labels and buttons in layout
 // order through Dear ImGui's draw lists, and on F1 the developer inspector (scene tree, active
-// flags, component fields through their Visit, time scale, frame time). Owns the ImGui context.
+// flags, component fields through their Visit, time scale, frame time); on F3 the frame-time
+// read-out (frames per second; logic, physics and drawing in milliseconds, FrameTimes.h) at the
+// left edge below the HUD's top rows. Owns the ImGui context.
 
 #include <string>
 #include <vector>
@@ -30,10 +32,12 @@ class UiOverlay final : public RenderOverlay {
   void DrawOverlay(int width, int height) override;
 
   bool inspectorOpen = false;
+  bool frameTimesShown = false;
 
  private:
   void DrawElement(ImDrawList& list, const UiElement& element, float height);
   void DrawInspector();
+  void DrawFrameTimes(ImDrawList& list);
   void FeedInput(int width, int height);
 
   ImGuiContext* context_ = nullptr;

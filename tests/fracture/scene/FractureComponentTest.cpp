@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fracture/scene/Fracture.h"
+#include "fracture/scene/Fragmenter.h"
 #include "fracture/scene/SceneSetup.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -306,6 +307,28 @@ TEST_F(FractureComponentTest, AsynchronousFractureCompletesAfterTheLastCut) {
   EXPECT_EQ(completions_, 1);
   Step();  // the template went with the end of the last frame
   EXPECT_EQ(platform::GameObject::Find("Fragment"), nullptr);
+}
+
+// A pattern cut on the worker thread brings its pieces a fixed number of frames after the start,
+// however fast the worker is, so a replay shows them in the same frame.
+TEST_F(FractureComponentTest, AsynchronousPatternFractureCompletesAfterAFixedNumberOfFrames) {
+  for (const CutPattern pattern : {CutPattern::Impact, CutPattern::Voronoi}) {
+    Restart();
+    Fracture* fracture = Breakable(4);
+    fracture->fractureOptions.asynchronous = true;
+    fracture->fractureOptions.pattern = pattern;
+    Step();
+    fracture->CauseFracture();
+    for (int frame = 1; frame < Fragmenter::kPatternCutFrames; ++frame) {
+      Step();
+      EXPECT_TRUE(source_->activeSelf()) << frame;
+      EXPECT_EQ(completions_, 0);
+    }
+    Step();
+    EXPECT_FALSE(source_->activeSelf());
+    EXPECT_FALSE(Children(Root()).empty());
+    EXPECT_EQ(completions_, 1);
+  }
 }
 
 TEST_F(FractureComponentTest, UnevenParentScaleWarnsWhenSettingsAreEdited) {

@@ -175,13 +175,32 @@ TEST_F(InputTest, ARecordingReplaysTheSameFrames) {
     }
   }
   std::vector<InputFrame> replayed;
+  std::vector<float> seconds;
   std::string error;
-  ASSERT_TRUE(ReadInputRecording(path, replayed, error)) << error;
+  ASSERT_TRUE(ReadInputRecording(path, replayed, error, &seconds)) << error;
   EXPECT_EQ(replayed, recorded);
+  EXPECT_EQ(seconds.size(), recorded.size());
+}
+
+// Each line keeps the frame's real length exactly; a version 1 file reads without lengths.
+TEST_F(InputTest, RecordingsKeepEachFramesLength) {
+  const float lengths[] = {1.0f / 60.0f, 0.0371f, 0.0f, 1.0f / 3.0f};
+  std::string text = std::string(kInputRecordingHeader) + "\n";
+  for (int i = 0; i < 4; ++i) text += FormatInputFrame(i, InputFrame(), lengths[i]) + "\n";
+  std::vector<InputFrame> frames;
+  std::vector<float> seconds;
+  std::string error;
+  ASSERT_TRUE(ParseInputRecording(text, "rec.txt", frames, error, &seconds)) << error;
+  EXPECT_EQ(seconds, std::vector<float>(std::begin(lengths), std::end(lengths)));
+  const std::string v1 = std::string(kInputRecordingHeaderV1) + "\n0 0 0 0 1 2 0 0 - - -\n";
+  ASSERT_TRUE(ParseInputRecording(v1, "old.txt", frames, error, &seconds)) << error;
+  EXPECT_EQ(frames.size(), 1u);
+  EXPECT_TRUE(seconds.empty());
 }
 
 TEST_F(InputTest, MalformedRecordingsNameTheFileAndLine) {
-  const std::string header = std::string(kInputRecordingHeader) + "\n";
+  const std::string header = std::string(kInputRecordingHeaderV1) + "\n";
+  const std::string header2 = std::string(kInputRecordingHeader) + "\n";
   const std::string good = "0 1 1 0 10 20 0 0 - - -\n";
   const struct {
     std::string text;
@@ -194,6 +213,9 @@ TEST_F(InputTest, MalformedRecordingsNameTheFileAndLine) {
       {header + "0 2 1 0 10 20 0 0 - - -\n", "rec.txt:2: pointer flags must be 0 or 1"},
       {header + "0 1 1 0 nan 20 0 0 - - -\n", "rec.txt:2: pointer position and motion"},
       {header + "0 1 1 0 10 20 0 0 Space,Hyper - -\n", "rec.txt:2: unknown key \"Hyper\""},
+      {header2 + "0 1 1 0 10 20 0 0 - - -\n", "rec.txt:2: expected 12 fields, found 11"},
+      {header2 + "0 1 1 0 10 20 0 0 - - - -0.5\n", "rec.txt:2: the frame length must be"},
+      {header2 + "0 1 1 0 10 20 0 0 - - - inf\n", "rec.txt:2: the frame length must be"},
   };
   for (const auto& c : cases) {
     std::vector<InputFrame> frames(3);
