@@ -155,6 +155,7 @@ TEST_F(DestructionContentTest, BarrelTankAndTheirEffects) {
   GameObject* fx = barrel->GetComponent<TNT>()->ExplodeFx.Get();
   ASSERT_NE(fx, nullptr);
   EXPECT_FALSE(fx->activeSelf());
+  EXPECT_EQ(fx->transform()->parent(), barrel->transform()) << "the copy's own blast";
   EXPECT_TRUE(fx->GetComponent<ExplosionForce>()->isTNT);
   EXPECT_EQ(fx->GetComponent<ExplosionForce>()->radius, content::kBarrelBlastRadius);
   EXPECT_EQ(tank->GetComponents<platform::Collider>().size(), 1u) << "one collider: a blast finds the tank once";
