@@ -40,13 +40,13 @@ constexpr float kYawEitherSide = 50.0f;
 const Vector3 kRigPosition{0.0f, kLauncherHeight, -30.0f};
 
 // ---- Aim rig clips ----
-// The aim takes 0.25 s from the press to the armed frame, so firing feels immediate.
+// The aim takes 0.25 s from the press to the armed frame, so firing feels immediate. The clips
+// move only the launcher: the camera stays where the drag puts it, so the return's re-attach (at
+// its first frame) poses the launcher against the camera's final place.
 constexpr float kAimSeconds = 0.25f;
 constexpr float kRaiseSeconds = 0.2f;
 constexpr float kReturnSeconds = 0.3f;
 const char* const kLauncherPath = "ChopperHolder/Launcher";
-const char* const kCameraPath = "Main Camera";
-const Vector3 kCameraPushed{0.0f, -0.2f, 1.5f};      // the camera leans in while aiming
 const Vector3 kLauncherRaised{-0.5f, 0.55f, -0.9f};  // up toward the line of sight
 const Vector3 kLauncherLowered{0.0f, -1.1f, 0.3f};   // below the view, where the return starts
 
@@ -186,13 +186,11 @@ AnimatorControllerRef AimRigController() {
   aim->AddTrack(kLauncherPath, AnimatedProperty::LocalRotation)
       .KeyEuler(0.0f, Vector3(0.0f))
       .KeyEuler(kRaiseSeconds, Vector3(-6.0f, -8.0f, 0.0f));
-  aim->AddTrack(kCameraPath, AnimatedProperty::LocalPosition).Key(0.0f, Vector3(0.0f)).Key(kAimSeconds, kCameraPushed);
   aim->AddEvent(kAimSeconds, "HideChopper");
 
   auto back = Clip("RigReturn", kReturnSeconds);
   back->AddTrack(kLauncherPath, AnimatedProperty::LocalPosition).Key(0.0f, kLauncherLowered).Key(kReturnSeconds, Vector3(0.0f));
   back->AddTrack(kLauncherPath, AnimatedProperty::LocalRotation).KeyEuler(0.0f, Vector3(0.0f));
-  back->AddTrack(kCameraPath, AnimatedProperty::LocalPosition).Key(0.0f, kCameraPushed).Key(kReturnSeconds, Vector3(0.0f));
   back->AddEvent(0.0f, "ShowChopper");
   back->AddEvent(0.0f, "ReAetachChopper");
 

@@ -35,7 +35,7 @@ struct BlastLook {
   Vector4 flash;
 };
 const BlastLook kBlastLooks[RocketToDestination::kEffectCount] = {
-    {"Explosion", {1.0f, 0.6f, 0.15f, 1.0f}, {1.0f, 0.95f, 0.7f, 1.0f}},        // skins 1-4 and 6
+    {"Explosion", {1.0f, 0.5f, 0.08f, 1.0f}, {1.0f, 0.95f, 0.7f, 1.0f}},        // skins 1-4 and 6
     {"PlasmaExplosion", {0.35f, 0.6f, 1.0f, 1.0f}, {0.8f, 0.9f, 1.0f, 1.0f}},   // skin 5
     {"ToxicExplosion", {0.45f, 1.0f, 0.3f, 1.0f}, {0.9f, 1.0f, 0.7f, 1.0f}},    // skin 7
     {"GoldExplosion", {1.0f, 0.85f, 0.2f, 1.0f}, {1.0f, 1.0f, 0.85f, 1.0f}},    // skins 8 and up
@@ -72,12 +72,13 @@ GameObject* SmokeTrail(GameObject* parent, const Vector3& at, float scale) {
   smoke.looping = true;
   smoke.duration = 1.0f;
   smoke.burstCount = 0;
-  smoke.rateOverTime = 70.0f;
-  smoke.maxParticles = 90;
-  smoke.lifetime = {0.5f, 1.1f};
-  smoke.speed = {0.2f, 0.8f};
-  smoke.startSize = 0.5f * scale;
-  smoke.endSize = 2.2f * scale;
+  smoke.rateOverTime = 60.0f;
+  smoke.maxParticles = 60;
+  // Short-lived, small puffs: the first ones are puffed out right in front of the lens.
+  smoke.lifetime = {0.35f, 0.75f};
+  smoke.speed = {0.2f, 0.6f};
+  smoke.startSize = 0.3f * scale;
+  smoke.endSize = 1.3f * scale;
   smoke.startColor = {0.85f, 0.85f, 0.85f, 0.7f};
   smoke.endColor = {0.6f, 0.6f, 0.6f, 0.0f};
   Particles(trail, smoke, 11);
@@ -85,52 +86,60 @@ GameObject* SmokeTrail(GameObject* parent, const Vector3& at, float scale) {
   return trail;
 }
 
-// An impact effect: fire, a flash and smoke where it is activated, and the explosion sound.
+// An impact effect: a flash, a ball of fire and a column of smoke where it is activated, and
+// the explosion sound. The emitters sit a little above the contact point, so the ground does not
+// cut the burst in half.
 GameObject* ImpactEffect(GameObject* parent, const BlastLook& look, float scale, std::uint32_t seed) {
   GameObject* effect = GameObject::Create(look.name, parent->transform());
-  ParticleSettings fire;
-  fire.burstCount = static_cast<int>(45 * scale);
-  fire.maxParticles = 60;
-  fire.duration = 0.1f;
-  fire.lifetime = {0.35f, 0.8f};
-  fire.speed = {4.0f * scale, 12.0f * scale};
-  fire.drag = 3.0f;
-  fire.startSize = 2.2f * scale;
-  fire.endSize = 4.5f * scale;
-  fire.startColor = look.fire;
-  fire.endColor = {look.fire.r * 0.4f, look.fire.g * 0.2f, look.fire.b * 0.1f, 0.0f};
-  fire.blend = ParticleBlend::Additive;
-  Particles(effect, fire, seed);
-
+  auto emitter = [&](const char* name, float height) {
+    GameObject* child = GameObject::Create(name, effect->transform());
+    child->transform()->SetLocalPosition({0.0f, height * scale, 0.0f});
+    return child;
+  };
   ParticleSettings flash;
   flash.burstCount = 2;
   flash.maxParticles = 2;
   flash.duration = 0.05f;
-  flash.lifetime = {0.12f, 0.18f};
+  flash.lifetime = {0.1f, 0.16f};
   flash.speed = {0.0f, 0.0f};
-  flash.startSize = 9.0f * scale;
-  flash.endSize = 14.0f * scale;
+  flash.startSize = 10.0f * scale;
+  flash.endSize = 16.0f * scale;
   flash.startColor = look.flash;
   flash.endColor = {look.flash.r, look.flash.g, look.flash.b, 0.0f};
   flash.blend = ParticleBlend::Additive;
-  Particles(GameObject::Create("Flash", effect->transform()), flash, seed + 1);
+  Particles(emitter("Flash", 2.5f), flash, seed);
+
+  ParticleSettings fire;
+  fire.burstCount = static_cast<int>(50 * scale);
+  fire.maxParticles = 60;
+  fire.duration = 0.1f;
+  fire.lifetime = {0.4f, 0.9f};
+  fire.speed = {5.0f * scale, 15.0f * scale};
+  fire.drag = 3.5f;
+  fire.startSize = 3.0f * scale;
+  fire.endSize = 6.5f * scale;
+  fire.startColor = look.fire;
+  fire.endColor = {look.fire.r * 0.5f, look.fire.g * 0.15f, look.fire.b * 0.1f, 0.0f};
+  Particles(emitter("Fire", 1.5f), fire, seed + 1);
 
   ParticleSettings smoke;
   smoke.burstCount = static_cast<int>(24 * scale);
   smoke.maxParticles = 30;
   smoke.duration = 0.1f;
-  smoke.lifetime = {1.4f, 2.6f};
-  smoke.speed = {1.0f * scale, 4.0f * scale};
-  smoke.coneAngle = 70.0f;  // mostly up
-  smoke.drag = 1.5f;
-  smoke.startSize = 2.5f * scale;
-  smoke.endSize = 7.0f * scale;
-  smoke.startColor = {0.35f, 0.33f, 0.3f, 0.8f};
+  smoke.lifetime = {1.5f, 2.8f};
+  smoke.speed = {1.5f * scale, 5.0f * scale};
+  smoke.coneAngle = 60.0f;  // mostly up
+  smoke.drag = 1.2f;
+  smoke.startSize = 3.5f * scale;
+  smoke.endSize = 9.0f * scale;
+  smoke.startColor = {0.3f, 0.28f, 0.26f, 0.85f};
   smoke.endColor = {0.5f, 0.5f, 0.5f, 0.0f};
-  Particles(GameObject::Create("Smoke", effect->transform()), smoke, seed + 2);
+  Particles(emitter("Smoke", 2.0f), smoke, seed + 2);
 
   auto* sound = effect->AddComponent<AudioSource>();
-  sound->clip = clips::Explosion();
+  // One generated sound for every effect of the run: it takes a moment to make and is never changed.
+  static const AudioClipRef explosion = clips::Explosion();
+  sound->clip = explosion;
   sound->volume = scale >= 1.0f ? 0.9f : 0.5f;
   sound->playOnAwake = true;
   effect->AddComponent<EffectLifetime>()->seconds = kEffectSeconds;

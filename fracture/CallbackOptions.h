@@ -24,6 +24,13 @@ struct CallbackOptions {
   std::vector<FractureListener> onFracture;
   std::vector<CompletedListener> onCompleted;
 
+  /// Lists the fields for the engine's reflection (inspector, copies of components).
+  template <class Visitor>
+  void Visit(Visitor& v) {
+    v.Field("onFracture", onFracture);
+    v.Field("onCompleted", onCompleted);
+  }
+
   void CallOnFracture(platform::Collider* instigator, platform::GameObject* fracturedObject,
                       const platform::Vector3& point) const {
     for (const FractureListener& listener : onFracture) {

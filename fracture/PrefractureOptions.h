@@ -8,9 +8,17 @@ namespace fracture {
 struct PrefractureOptions {
   /// Copied to every pre-made fragment: one touch unfreezes them all.
   bool unfreezeAll = true;
-  /// Carried through to the fracture engine, which does not save anything.
+  /// Writes every pre-made fragment mesh into the folder saveLocation (see the fragmenter).
   bool saveFragmentsToDisk = false;
   std::string saveLocation;
+
+  /// Lists the fields for the engine's reflection (inspector, copies of components).
+  template <class Visitor>
+  void Visit(Visitor& v) {
+    v.Field("unfreezeAll", unfreezeAll);
+    v.Field("saveFragmentsToDisk", saveFragmentsToDisk);
+    v.Field("saveLocation", saveLocation);
+  }
 };
 
 }  // namespace fracture

@@ -10,6 +10,14 @@ struct RefractureOptions {
   int maxRefractureCount = 1;
   /// Whether refractures notify the completion listeners.
   bool invokeCallbacks = false;
+
+  /// Lists the fields for the engine's reflection (inspector, copies of components).
+  template <class Visitor>
+  void Visit(Visitor& v) {
+    v.Field("enableRefracturing", enableRefracturing);
+    v.Field("maxRefractureCount", maxRefractureCount);
+    v.Field("invokeCallbacks", invokeCallbacks);
+  }
 };
 
 }  // namespace fracture

@@ -24,6 +24,22 @@ struct SliceOptions {
   platform::Vector2 textureOffset{0.0f, 0.0f};  ///< cut-face texture offset
   /// Kept for the editor; the slice component does not consult it.
   bool invokeCallbacks = false;
+  /// Each half's (and island's) mass is its share of the source's closed volume instead of its
+  /// bounding box's share.
+  bool massByVolume = false;
+
+  /// Lists the fields for the engine's reflection (inspector, copies of components).
+  template <class Visitor>
+  void Visit(Visitor& v) {
+    v.Field("enableReslicing", enableReslicing);
+    v.Field("maxResliceCount", maxResliceCount);
+    v.Field("detectFloatingFragments", detectFloatingFragments);
+    v.Field("insideMaterial", insideMaterial);
+    v.Field("textureScale", textureScale);
+    v.Field("textureOffset", textureOffset);
+    v.Field("invokeCallbacks", invokeCallbacks);
+    v.Field("massByVolume", massByVolume);
+  }
 };
 
 }  // namespace fracture

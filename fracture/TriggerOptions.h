@@ -18,8 +18,18 @@ struct TriggerOptions {
   /// When true, only objects whose tag is in triggerAllowedTags count.
   bool filterCollisionsByTag = false;
   std::vector<std::string> triggerAllowedTags;
-  /// Key code of the Keyboard trigger in the input service's numbering; 0 = no key.
+  /// Key of the Keyboard trigger: 1 + the input service's key number (0 = no key).
   int triggerKey = 0;
+
+  /// Lists the fields for the engine's reflection (inspector, copies of components).
+  template <class Visitor>
+  void Visit(Visitor& v) {
+    v.Field("triggerType", triggerType);
+    v.Field("minimumCollisionForce", minimumCollisionForce);
+    v.Field("filterCollisionsByTag", filterCollisionsByTag);
+    v.Field("triggerAllowedTags", triggerAllowedTags);
+    v.Field("triggerKey", triggerKey);
+  }
 
   /// Exact, case-sensitive membership test.
   bool IsTagAllowed(std::string_view tag) const {

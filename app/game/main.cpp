@@ -1,12 +1,13 @@
 // townbuster: the game. See platform/app/AppOptions.h for the command line, plus the game's own
-// --no-town. Standard output gets the event log: first "seed N" (the seed of the run; --seed N
-// plays the same run again), then one line per level event and per building collapsed, soldier
-// killed, barrel lit and tank destroyed.
+// flags below. Standard output gets the event log: first "seed N" (the seed of the run; --seed N
+// plays the same run again), then one line per level event, rocket fired and impact, building
+// collapsed, soldier killed, barrel lit and tank destroyed.
 
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
+#include "content/PracticeTarget.h"
 #include "content/Scenes.h"
 #include "destruction/DestructionEvents.h"
 #include "flow/LevelEvents.h"
@@ -17,11 +18,17 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/SdkConfig.h"
+#include "weapons/ShotEvents.h"
 
 namespace {
 
-constexpr std::string_view kNoTownFlag = "--no-town";
-bool noTown = false;
+// The game's own flags, each taken at most once.
+struct GameFlag {
+  std::string_view name;
+  bool given = false;
+};
+GameFlag practiceTarget{"--practice-target"};
+GameFlag noTown{"--no-town"};
 
 void PrintEvent(const char* name, std::string_view detail) {
   std::printf("frame %lld: %s %.*s\n", static_cast<long long>(platform::Time::frameCount), name,
@@ -33,8 +40,15 @@ void PrintLevelEvent(game::LevelEventKind kind, std::string_view detail) {
   PrintEvent(game::LevelEvents::Name(kind), detail);
 }
 
+void PrintShotEvent(game::ShotEventKind kind, std::string_view detail) { PrintEvent(game::ShotEvents::Name(kind), detail); }
+
 void PrintDestructionEvent(game::DestructionEventKind kind, std::string_view detail) {
   PrintEvent(game::DestructionEvents::Name(kind), detail);
+}
+
+void BuildGameSceneWithPracticeTarget() {
+  game::content::BuildGameScene();
+  game::content::BuildPracticeTarget();
 }
 
 std::string Prepare(const platform::AppOptions& /*options*/, const std::string& /*dataDir*/) {
@@ -42,8 +56,13 @@ std::string Prepare(const platform::AppOptions& /*options*/, const std::string& 
   std::printf("seed %lu\n", static_cast<unsigned long>(platform::Random::seed()));
   std::fflush(stdout);
   game::content::RegisterScenes();
-  if (noTown) platform::SceneManager::RegisterScene(game::content::kGameSceneIndex, "Game", &game::content::BuildGameScene);
+  if (practiceTarget.given) {
+    platform::SceneManager::RegisterScene(game::content::kGameSceneIndex, "Game", &BuildGameSceneWithPracticeTarget);
+  } else if (noTown.given) {
+    platform::SceneManager::RegisterScene(game::content::kGameSceneIndex, "Game", &game::content::BuildGameScene);
+  }
   game::LevelEvents::SetListener(&PrintLevelEvent);
+  game::ShotEvents::SetListener(&PrintShotEvent);
   game::DestructionEvents::SetListener(&PrintDestructionEvent);
   return {};
 }
@@ -51,21 +70,26 @@ std::string Prepare(const platform::AppOptions& /*options*/, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The game's own flag (an empty level: the game scene without its town, won at once) is taken
-  // out before the engine's parser sees the rest.
-  std::vector<char*> args;
+  // The game's own flags are taken out before the engine's parser sees the rest.
+  std::vector<const char*> args;
   for (int i = 0; i < argc; ++i) {
-    if (i == 0 || argv[i] != kNoTownFlag) {
+    GameFlag* flag = nullptr;
+    for (GameFlag* candidate : {&practiceTarget, &noTown})
+      if (i > 0 && argv[i] == candidate->name) flag = candidate;
+    if (flag == nullptr) {
       args.push_back(argv[i]);
-    } else if (noTown) {
-      std::fprintf(stderr, "townbuster: %s given more than once\n", kNoTownFlag.data());
+    } else if (flag->given) {
+      std::fprintf(stderr, "townbuster: %s given more than once\n", flag->name.data());
       return platform::kExitUsage;
     } else {
-      noTown = true;
+      flag->given = true;
     }
   }
   platform::AppSetup setup;
   setup.programName = "townbuster";
   setup.prepare = &Prepare;
+  setup.extraUsage =
+      "  --practice-target     the level without its town, with one practice target (an \"Enemy\")\n"
+      "  --no-town             the level without its town: nothing to shoot, won at once\n";
   return platform::RunApp(static_cast<int>(args.size()), args.data(), setup);
 }

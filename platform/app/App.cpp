@@ -14,6 +14,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputRecording.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInputSource.h"
@@ -85,9 +87,10 @@ bool AttachOverlay(std::string_view program, Presentation& p) {
   return true;
 }
 
-// Writes the last frame drawn to --screenshot, if one was asked for; returns the exit code.
+// Writes the last frame drawn to --screenshot, if one was asked for and no --screenshot-at
+// sequence replaces it; returns the exit code.
 int SaveScreenshotIfAsked(std::string_view program, const AppOptions& options, const Presentation& p) {
-  if (options.screenshot.empty() || p.render == nullptr) return 0;
+  if (options.screenshot.empty() || !options.screenshotFrames.empty() || p.render == nullptr) return 0;
   std::string error;
   if (!p.render->SaveScreenshot(options.screenshot, error)) {
     PrintError(program, error);
@@ -95,6 +98,34 @@ int SaveScreenshotIfAsked(std::string_view program, const AppOptions& options, c
   }
   return 0;
 }
+
+// The --screenshot-at sequence: after a frame is drawn, saves it when its number is listed.
+// A picture that cannot be written is reported and makes the run end with kExitStartFailure.
+class ScreenshotSequence {
+ public:
+  ScreenshotSequence(std::string_view program, const AppOptions& options) : program_(program), options_(options) {}
+
+  bool Wanted() const {
+    return next_ < options_.screenshotFrames.size() && options_.screenshotFrames[next_] == Time::frameCount;
+  }
+  void SaveIfWanted(const RenderSystem& render) {
+    while (next_ < options_.screenshotFrames.size() && options_.screenshotFrames[next_] < Time::frameCount) ++next_;
+    if (!Wanted()) return;
+    ++next_;
+    std::string error;
+    if (!render.SaveScreenshot(ScreenshotPathForFrame(options_.screenshot, Time::frameCount), error)) {
+      PrintError(program_, error);
+      failed_ = true;
+    }
+  }
+  int ExitCode() const { return failed_ ? kExitStartFailure : 0; }
+
+ private:
+  std::string_view program_;
+  const AppOptions& options_;
+  std::size_t next_ = 0;
+  bool failed_ = false;
+};
 
 // Windowed mode: an SDL window, real-time frames, pause on focus loss, quit on close. Returns
 // false when no window can be opened (the caller plays headless instead); otherwise the exit
@@ -114,12 +145,18 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
   Window& window = *p.render->window();
   window.SetEventListener([&p](const SDL_Event& event) { p.mouse.HandleEvent(event); });
   bool paused = false;
+  bool relativeMouse = false;
+  ScreenshotSequence sequence(program, options);
   auto last = std::chrono::steady_clock::now();
   for (std::int64_t frame = 0; KeepPlaying(); ++frame) {
     if (options.framesGiven && frame >= options.frames) break;
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(window.Handle(), &windowWidth, &windowHeight);
     p.mouse.SetWindowSize(windowWidth, windowHeight, window.Width(), window.Height());
+    if (Input::relativeMouseMode() != relativeMouse) {
+      relativeMouse = Input::relativeMouseMode();
+      SDL_SetRelativeMouseMode(relativeMouse ? SDL_TRUE : SDL_FALSE);
+    }
     const WindowEvents events = window.PumpEvents();
     if (events.closeRequested) break;
     if (events.focusLost && !paused) {
@@ -143,8 +180,10 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
     last = now;
     Engine::Frame(delta);
     p.render->RenderFrame();
+    sequence.SaveIfWanted(*p.render);
   }
   exitCode = SaveScreenshotIfAsked(program, options, p);
+  if (exitCode == 0) exitCode = sequence.ExitCode();
   return true;
 }
 
@@ -162,8 +201,14 @@ int RunHeadless(std::string_view program, const AppOptions& options, Presentatio
     Screen::width = options.width;
     Screen::height = options.height;
   }
-  RunHeadlessFrames(options.frames);
+  ScreenshotSequence sequence(program, options);
+  RunHeadlessFrames(options.frames, [&] {
+    if (p.render == nullptr || !sequence.Wanted()) return;
+    p.render->RenderFrame();
+    sequence.SaveIfWanted(*p.render);
+  });
   if (p.render == nullptr) return 0;
+  if (!options.screenshotFrames.empty()) return sequence.ExitCode();
   p.render->RenderFrame();
   return SaveScreenshotIfAsked(program, options, p);
 }
@@ -177,11 +222,12 @@ void Shutdown() {
 
 }  // namespace
 
-std::int64_t RunHeadlessFrames(std::int64_t frames) {
+std::int64_t RunHeadlessFrames(std::int64_t frames, const std::function<void()>& afterFrame) {
   std::int64_t played = 0;
   while (played < frames && KeepPlaying()) {
     Engine::Frame(kHeadlessFrameSeconds);
     ++played;
+    if (afterFrame) afterFrame();
   }
   return played;
 }
@@ -191,12 +237,12 @@ int RunApp(int argc, const char* const* argv, const AppSetup& setup) {
   const AppOptionsResult parsed = ParseAppOptions(argc, argv);
   if (!parsed.Ok()) {
     PrintError(program, parsed.error);
-    std::fputs(AppUsage(program).c_str(), stderr);
+    std::fputs((AppUsage(program) + setup.extraUsage).c_str(), stderr);
     return kExitUsage;
   }
   const AppOptions& options = parsed.options;
   if (options.help) {
-    std::fputs(AppUsage(program).c_str(), stdout);
+    std::fputs((AppUsage(program) + setup.extraUsage).c_str(), stdout);
     return 0;
   }
   // From here on SIGINT and SIGTERM end the run cleanly at the end of a frame (QuitSignals.h).

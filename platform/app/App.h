@@ -31,13 +31,16 @@ struct AppSetup {
   /// random generator seeded (Random::seed() tells with what), before the first scene loads.
   /// Returns an error text (empty on success) that stops the start.
   std::function<std::string(const AppOptions& options, const std::string& dataDir)> prepare;
+  /// Lines of the program's own options, added to the usage text.
+  std::string extraUsage;
 };
 
 /// Runs the program; returns its exit code.
 int RunApp(int argc, const char* const* argv, const AppSetup& setup);
 
 /// The headless loop alone: plays `frames` frames of kHeadlessFrameSeconds from the current
-/// engine state, stopping early on Engine::RequestQuit or a quit signal. Returns the frames played.
-std::int64_t RunHeadlessFrames(std::int64_t frames);
+/// engine state, stopping early on Engine::RequestQuit or a quit signal, calling `afterFrame`
+/// (when given) after each. Returns the frames played.
+std::int64_t RunHeadlessFrames(std::int64_t frames, const std::function<void()>& afterFrame = {});
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/app/AppOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <set>
 
 namespace platform {
@@ -88,6 +90,41 @@ struct Parser {
     return true;
   }
 
+  // Comma-separated frame numbers, each 1 to kMaxFrames; kept sorted without repeats.
+  bool ParseFrameList(std::string_view flag) {
+    std::string_view value;
+    if (!TakeValue(flag, value)) return false;
+    std::vector<std::int64_t>& frames = result.options.screenshotFrames;
+    for (std::string_view rest = value;;) {
+      const std::size_t comma = rest.find(',');
+      const std::string_view item = rest.substr(0, comma);
+      std::int64_t frame = 0;
+      if (!ParseWhole(item, frame) || frame < 1 || frame > AppOptions::kMaxFrames) {
+        return Fail(std::string(flag) + ": " + Quoted(item) + " in " + Quoted(value) +
+                    " is not a frame number (a whole number from 1 to " + std::to_string(AppOptions::kMaxFrames) +
+                    ")");
+      }
+      frames.push_back(frame);
+      if (comma == std::string_view::npos) break;
+      rest = rest.substr(comma + 1);
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    return true;
+  }
+
+  // Rules between flags, once every flag is read.
+  bool CheckTogether() {
+    const AppOptions& o = result.options;
+    if (o.screenshotFrames.empty()) return true;
+    if (o.screenshot.empty()) return Fail("--screenshot-at needs --screenshot FILE.png to name the pictures");
+    if (o.headless && o.screenshotFrames.back() > o.frames) {
+      return Fail("--screenshot-at: frame " + std::to_string(o.screenshotFrames.back()) +
+                  " comes after the last frame played (" + std::to_string(o.frames) + ")");
+    }
+    return true;
+  }
+
   bool ParseOne() {
     const std::string_view flag = args[index];
     if (!flag.starts_with("--")) return Fail("unexpected argument " + Quoted(flag));
@@ -101,6 +138,7 @@ struct Parser {
     if (flag == "--size") return ParseSize(flag);
     if (flag == "--data-dir") return ParseText(flag, o.dataDir);
     if (flag == "--screenshot") return ParseText(flag, o.screenshot);
+    if (flag == "--screenshot-at") return ParseFrameList(flag);
     if (flag == "--replay") return ParseText(flag, o.replay);
     if (flag == "--record") return ParseText(flag, o.record);
     return Fail("unknown flag " + Quoted(flag));
@@ -112,8 +150,9 @@ struct Parser {
 AppOptionsResult ParseAppOptions(const std::vector<std::string_view>& args) {
   Parser parser{args, {}, {}, 0};
   for (; parser.index < args.size(); ++parser.index) {
-    if (!parser.ParseOne()) break;
+    if (!parser.ParseOne()) return parser.result;
   }
+  if (!parser.result.options.help) parser.CheckTogether();
   return parser.result;
 }
 
@@ -122,6 +161,13 @@ AppOptionsResult ParseAppOptions(int argc, const char* const* argv) {
   args.reserve(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   return ParseAppOptions(args);
+}
+
+std::string ScreenshotPathForFrame(const std::string& screenshot, std::int64_t frame) {
+  std::filesystem::path path(screenshot);
+  const std::string extension = path.has_extension() ? path.extension().string() : std::string(".png");
+  path.replace_filename(path.stem().string() + "-" + std::to_string(frame) + extension);
+  return path.string();
 }
 
 std::string AppUsage(std::string_view program) {
@@ -134,6 +180,8 @@ std::string AppUsage(std::string_view program) {
       "  --size WxH            window size in pixels (default 540x960)\n"
       "  --fullscreen          open the window full screen\n"
       "  --screenshot FILE.png write the last frame as a PNG\n"
+      "  --screenshot-at F1,F2,...\n"
+      "                        instead write frames F1, F2, ... to FILE-F1.png, FILE-F2.png, ...\n"
       "  --replay FILE         play recorded input from FILE\n"
       "  --record FILE         record the input of this run to FILE\n"
       "  --help                print this text\n";

@@ -12,6 +12,9 @@
 //   --size WxH            window size in pixels (windowed mode)
 //   --fullscreen          open the window full screen (windowed mode)
 //   --screenshot FILE.png write the last frame as a PNG
+//   --screenshot-at F1,F2,...
+//                         instead, write frames F1, F2, ... (numbered as the event log numbers
+//                         them, from 1) to FILE-F1.png, FILE-F2.png, ...; needs --screenshot
 //   --replay FILE         play recorded input from FILE
 //   --record FILE         record the input of this run to FILE
 //   --help                print the usage and exit
@@ -34,6 +37,7 @@ struct AppOptions {
   int height = 960;
   bool fullscreen = false;
   std::string screenshot;
+  std::vector<std::int64_t> screenshotFrames;  ///< --screenshot-at, ascending, no repeats
   std::string replay;
   std::string record;
   bool help = false;
@@ -52,6 +56,9 @@ struct AppOptionsResult {
 /// Parses the arguments after the program name. Every flag may appear at most once.
 AppOptionsResult ParseAppOptions(const std::vector<std::string_view>& args);
 AppOptionsResult ParseAppOptions(int argc, const char* const* argv);
+
+/// Where frame `frame` of a --screenshot-at sequence is written: "shot.png" -> "shot-120.png".
+std::string ScreenshotPathForFrame(const std::string& screenshot, std::int64_t frame);
 
 /// The usage text printed by --help and after a command-line error.
 std::string AppUsage(std::string_view program);

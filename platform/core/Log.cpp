@@ -1,12 +1,16 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace platform {
 
 namespace {
 LogCapture* gCapture = nullptr;
 bool gEcho = true;
+// Entries may come from worker threads (the fracture library cuts pieces in parallel); one at a
+// time keeps the capture list and the lines whole.
+std::mutex gWriteMutex;
 
 const char* LevelName(LogLevel level) {
   switch (level) {
@@ -19,6 +23,7 @@ const char* LevelName(LogLevel level) {
 }  // namespace
 
 void LogWrite(LogLevel level, std::string_view text, std::string_view context) {
+  const std::lock_guard<std::mutex> lock(gWriteMutex);
   if (gCapture) gCapture->entries_.push_back({level, std::string(text), std::string(context)});
   if (!gEcho) return;
   if (context.empty()) {

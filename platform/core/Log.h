@@ -30,8 +30,8 @@ void Error(std::string_view text, const GameObject* context);
 void SetEcho(bool echo);
 }  // namespace Log
 
-/// Records every entry logged while it is alive (innermost capture only). Not thread-safe:
-/// logging happens on the main thread.
+/// Records every entry logged while it is alive (innermost capture only). Entries may be logged
+/// from any thread; captures are made and read on the main thread.
 class LogCapture {
  public:
   LogCapture();

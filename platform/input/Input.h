@@ -34,10 +34,20 @@ class Input {
   }
   static const InputFrame& Frame() { return frame_; }
 
-  static void ResetStatics() { frame_ = InputFrame(); }
+  /// Relative mouse mode (a free-flying camera): the window hides the cursor and keeps it
+  /// inside, and the mouse axes report raw motion even when the cursor would have stopped at an
+  /// edge. The window applies it at the start of the next frame; program start: off.
+  static void SetRelativeMouseMode(bool relative) { relativeMouseMode_ = relative; }
+  static bool relativeMouseMode() { return relativeMouseMode_; }
+
+  static void ResetStatics() {
+    frame_ = InputFrame();
+    relativeMouseMode_ = false;
+  }
 
  private:
   static inline InputFrame frame_;
+  static inline bool relativeMouseMode_ = false;
 };
 
 inline const bool kInputStatics = RegisterStatics("Input", &Input::ResetStatics);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/input/Input.h"
+
 namespace platform {
 
 Key KeyFromScancode(int scancode) {
@@ -74,8 +76,14 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
         PointerUp(ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which != SDL_TOUCH_MOUSEID)
-        PointerMove(ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (Input::relativeMouseMode()) {
+        // The cursor is held still: the motion is the raw delta (window units, y down).
+        pending_.mouseDelta += Vector2(static_cast<float>(event.motion.xrel) * pixelWidth_ / windowWidth_,
+                                       -static_cast<float>(event.motion.yrel) * pixelHeight_ / windowHeight_);
+        break;
+      }
+      PointerMove(ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
       break;
     case SDL_FINGERDOWN:
       if (touchFinger_ < 0) {

@@ -1,13 +1,56 @@
 #include "platform/physics/ContactDispatcher.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+
 #include "platform/physics/HullContact.h"
 
 namespace platform {
 
+namespace {
+
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+
+const ContactDispatcher::Surface* ShapeSurface(const btCollisionObjectWrapper* side) {
+  return static_cast<const ContactDispatcher::Surface*>(side->getCollisionShape()->getUserPointer());
+}
+
+// Called for each new point of an object that uses its shapes' surfaces; the wrapper of a body
+// of several colliders holds the one child shape the point lies on.
+bool MixShapeSurfaces(btManifoldPoint& point, const btCollisionObjectWrapper* side0, int, int,
+                      const btCollisionObjectWrapper* side1, int, int) {
+  btScalar friction = 0, bounciness = 0;
+  for (const btCollisionObjectWrapper* side : {side0, side1}) {
+    const ContactDispatcher::Surface* surface = ShapeSurface(side);
+    const btCollisionObject& object = *side->getCollisionObject();
+    const bool own = (object.getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) && surface;
+    friction += own ? surface->friction : object.getFriction();
+    bounciness += own ? surface->bounciness : object.getRestitution();
+  }
+  point.m_combinedFriction = friction * btScalar(0.5);
+  point.m_combinedRestitution = bounciness * btScalar(0.5);
+  return true;
+}
+
+}  // namespace
+
 ContactDispatcher::ContactDispatcher(btCollisionConfiguration& configuration)
     : btCollisionDispatcher(&configuration),
       hullContacts_(std::make_unique<HullContactAlgorithm::CreateFunc>()),
-      restingPairs_(std::make_unique<RestingPairCache>(*this, configuration, hullContacts_.get())) {}
+      restingPairs_(std::make_unique<RestingPairCache>(*this, configuration, hullContacts_.get())) {
+  gCalculateCombinedFrictionCallback = &AverageFriction;
+  gCalculateCombinedRestitutionCallback = &AverageRestitution;
+  gContactAddedCallback = &MixShapeSurfaces;
+}
+
+void ContactDispatcher::UseShapeSurfaces(btCollisionObject& object, bool use) {
+  const int flag = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  object.setCollisionFlags(use ? object.getCollisionFlags() | flag : object.getCollisionFlags() & ~flag);
+}
 
 ContactDispatcher::~ContactDispatcher() = default;
 

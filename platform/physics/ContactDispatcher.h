@@ -6,6 +6,10 @@
 // rocket moved by its transform must enter a static building); solid pairs need one awake
 // dynamic side, as usual; the shapes of one body never meet each other.
 //
+// Surfaces: a contact point's friction and bounciness are the averages of its two sides'. A
+// side is a collision object, or, on a body of several colliders, the one collider the point
+// lies on: each collider's shape carries its own surface.
+//
 // Tests: Bullet's own, except that hulls meet hulls and boxes through HullContactAlgorithm, and
 // every pair of convex shapes passes through the RestingPairCache, which carries over the points
 // of pairs at rest relative to each other. Each of the two plugs into the dispatcher's table of
@@ -33,6 +37,16 @@ class ContactDispatcher : public btCollisionDispatcher {
 
   /// Marks a collision object as one of a body's own (`owner` the body's id; -1 for none).
   static void SetOwner(btCollisionObject& object, int owner) { object.setUserIndex3(owner); }
+
+  /// A collider's own surface, kept with its shape; must outlive the shape's use.
+  struct Surface {
+    float friction = 0.6f;
+    float bounciness = 0.0f;
+  };
+  static void SetSurface(btCollisionShape& shape, Surface* surface) { shape.setUserPointer(surface); }
+  /// Makes the points of `object` take the surfaces of the shapes they lie on (for bodies of
+  /// several colliders) instead of the object's own.
+  static void UseShapeSurfaces(btCollisionObject& object, bool use);
 
  private:
   std::unique_ptr<btCollisionAlgorithmCreateFunc> hullContacts_;

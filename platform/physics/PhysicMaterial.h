@@ -1,5 +1,6 @@
 #pragma once
-// Surface settings of a collider. Pairs use the average of both sides' values.
+// Surface settings of a collider. Pairs use the average of both sides' values; on a body of
+// several colliders, each contact takes the values of the collider it touches.
 
 #include <string>
 
@@ -8,7 +9,9 @@ namespace platform {
 struct PhysicMaterial {
   std::string name = "Default";
   float dynamicFriction = 0.6f;  ///< 0 slides freely
-  float staticFriction = 0.6f;   ///< kept for content; the solver uses one friction, the dynamic one
+  /// Kept for content only: the physics step does not use it. Its solver has one friction for
+  /// sliding and sticking alike, `dynamicFriction`.
+  float staticFriction = 0.6f;
   float bounciness = 0.0f;       ///< 0 no bounce .. 1 no energy lost
 
   bool operator==(const PhysicMaterial&) const = default;

@@ -34,13 +34,6 @@ constexpr float kSleepAfter = 1.0f;         // s
 // threshold (a few centimetres) apart, which is not yet a touch.
 constexpr float kTouchDistance = 0.005f;  // world units
 
-btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
-  return (a->getFriction() + b->getFriction()) * btScalar(0.5);
-}
-btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
-  return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
-}
-
 // Bullet scales velocity by (1 - d)^dt per step; the engine's drag divides it by (1 + drag·dt).
 btScalar DampingFor(float drag, float dt) {
   if (!(drag > 0.0f) || !(dt > 0.0f)) return 0.0f;
@@ -68,6 +61,7 @@ struct PhysicsWorld::ColliderRecord {
   bool trigger = false;
   float friction = 0.6f;
   float bounciness = 0.0f;
+  std::unique_ptr<ContactDispatcher::Surface> surface;  // the same two, kept with the shape
   std::uint64_t order = 0;
   void* user = nullptr;
 
@@ -132,8 +126,6 @@ PhysicsWorld::PhysicsWorld()
                                                         solver_.get(), configuration_.get())),
       querySphere_(std::make_unique<btSphereShape>(1.0f)),
       queryObject_(std::make_unique<btCollisionObject>()) {
-  gCalculateCombinedFrictionCallback = &AverageFriction;
-  gCalculateCombinedRestitutionCallback = &AverageRestitution;
   world_->setGravity(ToBt(gravity_));
   // Friction along two fixed directions per contact, kept from step to step: with one direction
   // that follows the sliding velocity, resting pieces keep creeping and turning on each other and
@@ -253,6 +245,8 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDef& def, const Pose& pose, B
   c.trigger = def.isTrigger;
   c.friction = def.friction;
   c.bounciness = def.bounciness;
+  c.surface = std::make_unique<ContactDispatcher::Surface>(ContactDispatcher::Surface{def.friction, def.bounciness});
+  ContactDispatcher::SetSurface(*c.shape, c.surface.get());
   c.order = def.order;
   c.user = def.user;
   c.body = IsBody(bodyId) ? bodyId : kNoId;
@@ -349,6 +343,7 @@ void PhysicsWorld::SetColliderMaterial(ColliderId id, float friction, float boun
   ColliderRecord& c = colliders_[id];
   c.friction = friction;
   c.bounciness = bounciness;
+  *c.surface = ContactDispatcher::Surface{friction, bounciness};
   if (c.object) {
     c.object->setFriction(friction);
     c.object->setRestitution(bounciness);
@@ -472,6 +467,7 @@ void PhysicsWorld::ApplyBodyState(BodyRecord& b) {
     rb.setFriction(first.friction);
     rb.setRestitution(first.bounciness);
   }
+  ContactDispatcher::UseShapeSurfaces(rb, b.solids.size() > 1);
 }
 
 // The body's shape and centre of mass follow its solid colliders. The centre of mass is the
@@ -882,13 +878,13 @@ void PhysicsWorld::Step(float dt) {
   }
   ApplyKinematicTargets(dt);
   world_->stepSimulation(dt, 0, dt);
-  WakeSettledBodiesHit();
-  SettleStillBodies(dt);
   lastContactTests_ = dispatcher_->TakeContactTests();
   for (BodyRecord& b : bodies_) {
     if (b.alive && !b.kinematic && !b.triggers.empty() && b.body->isActive()) SyncAttachedTriggers(b);
   }
   CollectContacts();
+  WakeSettledBodiesTouched();
+  SettleStillBodies(dt);
 }
 
 // The debris rule (see SettleWatch): a body that has stayed in place for a while sleeps on its
@@ -921,10 +917,10 @@ void PhysicsWorld::Settle(BodyRecord& b) {
   b.speedBefore = 0.0f;
 }
 
-// A settled body wakes when a body touching it moves faster than a resting body ever does,
-// before the step (it came flying in) or after it (what it lay on was knocked away), and so does
-// one whose joint ties it to such a body.
-void PhysicsWorld::WakeSettledBodiesHit() {
+// A settled body wakes when an awake body starts or stops touching it (a piece lands on it, or
+// what it lay on falls away), when one touching it moves faster than a resting body ever does,
+// before the step or after it, and when a body its joint ties it to does.
+void PhysicsWorld::WakeSettledBodiesTouched() {
   constexpr float kHitSpeed = 0.5f;  // m/s
   const auto moving = [this](const btCollisionObject& object) {
     if (object.getUserIndex2() != kBodyObject || !object.isActive()) return false;
@@ -936,6 +932,15 @@ void PhysicsWorld::WakeSettledBodiesHit() {
     BodyRecord& body = bodies_[std::size_t(object.getUserIndex())];
     if (body.settled) Wake(body);
   };
+  for (const ContactEvent& event : tracker_.Events()) {
+    if (event.phase == ContactPhase::Stay || event.pair.trigger) continue;
+    const BodyId a = ColliderBody(event.pair.a), b = ColliderBody(event.pair.b);
+    if (a == kNoId || b == kNoId) continue;
+    const btRigidBody& bodyA = *Body(a).body;
+    const btRigidBody& bodyB = *Body(b).body;
+    if (bodyB.isActive() && !Body(b).kinematic) wakeIfSettled(bodyA);
+    if (bodyA.isActive() && !Body(a).kinematic) wakeIfSettled(bodyB);
+  }
   const int manifolds = dispatcher_->getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);

@@ -50,7 +50,7 @@ struct ColliderDef {
   ShapeDef shape;
   bool isTrigger = false;
   float friction = 0.6f;      ///< 0 slides freely; pairs use the average of both sides
-  float bounciness = 0.0f;    ///< 0..1; pairs use the average of both sides
+  float bounciness = 0.0f;    ///< 0..1; pairs use the average of both sides (each collider its own)
   int layer = 0;              ///< 0..31
   std::uint64_t order = 0;    ///< creation order: overlap queries list colliders by it
   void* user = nullptr;       ///< the owner's handle, handed back with events and hits
@@ -236,7 +236,7 @@ class PhysicsWorld {
   void ApplyKinematicTargets(float dt);
   void SettleStillBodies(float dt);
   void Settle(BodyRecord& body);
-  void WakeSettledBodiesHit();
+  void WakeSettledBodiesTouched();
   void Wake(BodyRecord& body);
   void CollectContacts();
   void FillEventPoints();

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/math/Bounds.h"
@@ -84,8 +85,11 @@ class Mesh {
   /// An empty mesh: no vertices, no attributes, 32-bit indices, one empty triangle submesh.
   Mesh();
 
-  /// Back to the state of a new mesh (the version still moves on).
+  /// Back to the state of a new mesh (the version still moves on); the name is cleared too.
   void Clear();
+
+  /// A label for messages, the inspector and saved files; the mesh data ignores it.
+  std::string name;
 
   // --- vertex buffer ---------------------------------------------------------------------
   /// Sets the vertex count and layout. With the same layout as before the existing records are

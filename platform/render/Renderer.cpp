@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -78,7 +79,8 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
       !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
       !particle_.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment, error) ||
       !decal_.Build("decal", shaders::kDecalVertex, shaders::kDecalFragment, error) ||
-      !line_.Build("line", shaders::kLineVertex, shaders::kLineFragment, error))
+      !line_.Build("line", shaders::kLineVertex, shaders::kLineFragment, error) ||
+      !cutPlane_.Build("cut plane", shaders::kCutPlaneVertex, shaders::kCutPlaneFragment, error))
     return false;
 
   opaque_.reserve(kInitialInstances);
@@ -93,6 +95,7 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
   particleBatches_.reserve(64);
   decals_.reserve(kInitialDecals);
   lines_.reserve(kInitialLineVertices);
+  cutPlanes_.reserve(64);
 
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &emptyVertexArray_);
@@ -193,6 +196,7 @@ void Renderer::BeginFrame(const FrameSettings& settings, int width, int height) 
   particleBatches_.clear();
   decals_.clear();
   lines_.clear();
+  cutPlanes_.clear();
   stats_ = RenderStats();
 }
 
@@ -220,6 +224,45 @@ void Renderer::DrawMesh(const GpuMesh& mesh, int submesh, const Material& materi
                       material.unlit};
   (color.a < 0.999f ? transparent_ : opaque_).push_back(draw);
   ++stats_.meshDraws;
+  if (material.cutPlaneHighlight) QueueCutPlane(mesh, submesh, material, model);
+}
+
+void Renderer::QueueCutPlane(const GpuMesh& mesh, int submesh, const Material& material,
+                             const Matrix4x4& model) {
+  if (!material.HasVector("CutPlaneOrigin")) return;
+  const Vector3 origin(material.GetVector("CutPlaneOrigin"));
+  const Vector3 normal(material.GetVector("CutPlaneNormal"));
+  // An infinite origin is how the slicer switches the highlight off.
+  if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return;
+  const float length = glm::length(normal);
+  if (!(length > 1e-6f) || !std::isfinite(length)) return;
+  cutPlanes_.push_back({&mesh, model, origin, normal / length, submesh});
+}
+
+void Renderer::RenderCutPlanes() {
+  if (cutPlanes_.empty()) return;
+  cutPlane_.Use();
+  Shader::Set(cutPlane_.Location("uViewProjection"), viewProjection_);
+  Shader::Set(cutPlane_.Location("uBandWidth"), 0.04f);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -2.0f);  // drawn again over the same surface: win the depth tie
+  glEnable(GL_CULL_FACE);
+  for (const CutPlaneDraw& draw : cutPlanes_) {
+    Shader::Set(cutPlane_.Location("uModel"), draw.model);
+    Shader::Set(cutPlane_.Location("uCutPlaneOrigin"), draw.origin);
+    Shader::Set(cutPlane_.Location("uCutPlaneNormal"), draw.normal);
+    glBindVertexArray(draw.mesh->VertexArray());
+    const SubmeshRange& range = draw.mesh->Submesh(draw.submesh);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
+                   Offset(range.indexStart * sizeof(std::uint32_t)));
+  }
+  stats_.cutPlaneHighlights = static_cast<int>(cutPlanes_.size());
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 void Renderer::DrawParticles(std::span<const ParticleInstance> particles, ParticleBlend blend,
@@ -474,6 +517,12 @@ void Renderer::RenderOpaque() {
 
 void Renderer::RenderTransparent() {
   if (transparent_.empty()) return;
+  // The sky and decal passes bind programs and textures of their own; the lit program keeps the
+  // uniforms the opaque pass gave it, so only the bindings are made again.
+  lit_.Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -562,6 +611,7 @@ void Renderer::EndFrame(RenderTarget& target) {
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   RenderOpaque();
+  RenderCutPlanes();
   RenderSky();
   RenderDecals();
   RenderTransparent();

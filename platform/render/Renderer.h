@@ -99,6 +99,7 @@ struct RenderStats {
   bool instancesUploaded = false;
   int particles = 0;
   int decals = 0;
+  int cutPlaneHighlights = 0;  ///< surfaces drawn with a cut-plane band
 };
 
 class Renderer {
@@ -181,6 +182,14 @@ class Renderer {
     Vector3 position;
     Vector4 color;
   };
+  /// A surface that also shows the cut-plane highlight of its material.
+  struct CutPlaneDraw {
+    const GpuMesh* mesh;
+    Matrix4x4 model;
+    Vector3 origin;
+    Vector3 normal;  ///< unit length
+    int submesh;
+  };
 
   void BuildBatches();
   void AddShadowInstances();
@@ -195,6 +204,8 @@ class Renderer {
   void RenderDecals();
   void RenderParticles();
   void RenderLines();
+  void QueueCutPlane(const GpuMesh& mesh, int submesh, const Material& material, const Matrix4x4& model);
+  void RenderCutPlanes();
   Matrix4x4 LightView() const;
   Matrix4x4 LightProjection(const Vector2& low, const Vector2& high) const;
   void FitShadowToCasters();
@@ -222,6 +233,7 @@ class Renderer {
   std::vector<ParticleBatch> particleBatches_;
   std::vector<DecalInstance> decals_;
   std::vector<LineVertex> lines_;
+  std::vector<CutPlaneDraw> cutPlanes_;
   std::vector<RenderOverlay*> overlays_;
 
   Shader lit_;
@@ -230,6 +242,7 @@ class Renderer {
   Shader particle_;
   Shader decal_;
   Shader line_;
+  Shader cutPlane_;
   unsigned instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;  ///< bytes of each streaming buffer's storage
   size_t particleCapacity_ = 0;

@@ -201,4 +201,37 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// The cut-plane highlight, drawn over a lit surface: a glowing band where the surface meets the
+// plane, and a faint tint of the side the normal points to (the part a cut would take away).
+inline constexpr const char* kCutPlaneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kCutPlaneFragment = R"(#version 330 core
+in vec3 vWorld;
+uniform vec3 uCutPlaneOrigin;
+uniform vec3 uCutPlaneNormal;
+uniform float uBandWidth;
+out vec4 fragColor;
+void main() {
+  float d = dot(vWorld - uCutPlaneOrigin, uCutPlaneNormal);
+  // At least a pixel and a half wide, so the band stays visible far away.
+  float width = max(uBandWidth, 1.5 * fwidth(d));
+  float band = 1.0 - smoothstep(0.0, width, abs(d));
+  float side = d > 0.0 ? 0.1 : 0.0;
+  float alpha = max(band * 0.9, side);
+  if (alpha <= 0.0) discard;
+  vec3 color = mix(vec3(0.2, 0.85, 1.0), vec3(1.0, 1.0, 0.9), band * band);
+  fragColor = vec4(color, alpha);
+}
+)";
+
 }  // namespace platform::shaders

@@ -83,7 +83,7 @@ TEST_F(ShotEndToEndTest, DragArmReleaseAndTheRocketBurstsOnTheGround) {
   }
   ASSERT_TRUE(ShootController::ReadyToFire) << "the aim clip's armed frame came";
   EXPECT_LE(frames, 20);
-  Step();  // the camera's lean-in ends with the armed frame; the marker follows one frame later
+  Step();  // the marker is placed in Update, from the camera pose of the frame before
   const Vector3 aimed = marker->transform()->position();
   EXPECT_NEAR(aimed.y, 117.0f, 0.01f) << "on the ground";
   EXPECT_LT(aimed.z, startAim.z - 10.0f) << "dragging down brought the aim nearer";

@@ -77,6 +77,12 @@ TEST(AppOptionsTest, BadValuesNameTheFlag) {
       {{"stray"}, "stray"},
       {{"--headless", "--headless"}, "--headless"},
       {{"--frames", "1", "--frames", "2"}, "--frames"},
+      {{"--screenshot", "s.png", "--screenshot-at", "10,x"}, "--screenshot-at"},
+      {{"--screenshot", "s.png", "--screenshot-at", "0"}, "--screenshot-at"},
+      {{"--screenshot", "s.png", "--screenshot-at", "10,,20"}, "--screenshot-at"},
+      {{"--screenshot", "s.png", "--screenshot-at", "-5"}, "--screenshot-at"},
+      {{"--screenshot-at", "10"}, "--screenshot"},
+      {{"--headless", "--frames", "100", "--screenshot", "s.png", "--screenshot-at", "50,101"}, "101"},
   };
   for (const Case& c : cases) {
     const AppOptionsResult r = Parse(c.args);
@@ -87,10 +93,21 @@ TEST(AppOptionsTest, BadValuesNameTheFlag) {
   }
 }
 
+TEST(AppOptionsTest, ScreenshotSequenceIsSortedWithoutRepeatsAndNamedPerFrame) {
+  const AppOptionsResult r =
+      Parse({"--headless", "--frames", "300", "--screenshot", "out/shot.png", "--screenshot-at", "260,120,200,120"});
+  ASSERT_TRUE(r.Ok()) << r.error;
+  EXPECT_EQ(r.options.screenshotFrames, (std::vector<std::int64_t>{120, 200, 260}));
+  EXPECT_EQ(ScreenshotPathForFrame("out/shot.png", 120), "out/shot-120.png");
+  EXPECT_EQ(ScreenshotPathForFrame("shot", 7), "shot-7.png");
+  // Windowed runs play until closed, so any frame may come.
+  EXPECT_TRUE(Parse({"--screenshot", "s.png", "--screenshot-at", "5000"}).Ok());
+}
+
 TEST(AppOptionsTest, UsageListsEveryFlag) {
   const std::string usage = AppUsage("townbuster");
   for (const char* flag : {"--headless", "--frames", "--data-dir", "--seed", "--size", "--fullscreen", "--screenshot",
-                           "--replay", "--record", "--help"}) {
+                           "--screenshot-at", "--replay", "--record", "--help"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
   }
 }

@@ -182,6 +182,50 @@ TEST_F(HeadlessRunTest, NextLaunchPlaysTheStageAfterTheOneWon) {
   EXPECT_EQ(store.GetInt("SubStage"), 3);
 }
 
+// A recorded shot, frame by frame: idle until the level is up, a tap on the start control, a press
+// dragged in six equal moves (by default down a finger's width), held until armed, released.
+std::string RecordedShot(int stepX = 0, int stepY = -12) {
+  std::string text = "townbuster-input 1\n";
+  int frame = 0;
+  auto line = [&](int held, int pressed, int released, int x, int y, int dx, int dy) {
+    text += std::to_string(frame++) + " " + std::to_string(held) + " " + std::to_string(pressed) + " " +
+            std::to_string(released) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(dx) +
+            " " + std::to_string(dy) + " - - -\n";
+  };
+  int x = 270, y = 480;
+  for (int i = 0; i < 60; ++i) line(0, 0, 0, x, y, 0, 0);
+  line(0, 1, 1, x, y, 0, 0);  // frame 61: start
+  for (int i = 0; i < 9; ++i) line(0, 0, 0, x, y, 0, 0);
+  line(1, 1, 0, x, y, 0, 0);  // frame 71: press
+  for (int i = 0; i < 6; ++i) line(1, 0, 0, x += stepX, y += stepY, stepX, stepY);
+  for (int i = 0; i < 23; ++i) line(1, 0, 0, x, y, 0, 0);
+  line(0, 0, 1, x, y, 0, 0);  // frame 101: release, armed since about frame 87
+  return text;
+}
+
+TEST_F(HeadlessRunTest, ReplayedShotIsReportedFromLaunchToImpact) {
+  const fs::path replay = root_ / "shot.replay";
+  std::ofstream(replay) << RecordedShot();
+  const RunResult run = RunGame({"--headless", "--frames", "240", "--data-dir", dataDir_, "--practice-target",
+                                 "--replay", replay.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("frame 61: start World1/Stage1"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("frame 101: rocket fired 13 left"), std::string::npos) << run.output;
+  const std::size_t impact = run.output.find(": impact Floor (rocket)");
+  ASSERT_NE(impact, std::string::npos) << run.output;
+  EXPECT_GT(impact, run.output.find("rocket fired")) << run.output;
+  EXPECT_EQ(run.output.find("win"), std::string::npos) << "the practice target keeps the level going\n" << run.output;
+}
+
+TEST_F(HeadlessRunTest, PracticeTargetFlagIsListedAndTakenOnce) {
+  const RunResult help = RunGame({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("--practice-target"), std::string::npos) << help.output;
+  const RunResult twice = RunGame({"--headless", "--practice-target", "--practice-target"});
+  EXPECT_EQ(twice.exitCode, 2) << twice.output;
+  EXPECT_NE(twice.output.find("--practice-target given more than once"), std::string::npos) << twice.output;
+}
+
 TEST_F(HeadlessRunTest, BootWaitsBeforeTheGameScene) {
   // 20 frames are a third of a second: the boot scene is still waiting.
   const RunResult run = RunGame({"--headless", "--frames", "20", "--data-dir", dataDir_});
@@ -285,6 +329,20 @@ TEST_F(HeadlessRunTest, TheTownStandsUntilShotAtAndNoTownIsTakenOnce) {
   EXPECT_EQ(town.output.find("collapsed"), std::string::npos) << town.output;
   const RunResult twice = RunGame({"--headless", "--no-town", "--no-town", "--frames", "1", "--data-dir", dataDir_});
   EXPECT_EQ(twice.exitCode, 2) << twice.output;
+  EXPECT_NE(RunGame({"--help"}).output.find("--no-town"), std::string::npos);
+}
+
+TEST_F(HeadlessRunTest, AShotIntoTheTownLogsWhatItDestroys) {
+  const fs::path replay = root_ / "shot.replay";
+  // A shorter drag, a little to the right: the aim comes down on the soldiers in the middle.
+  std::ofstream(replay) << RecordedShot(1, -5);
+  const RunResult run = RunGame({"--headless", "--frames", "240", "--data-dir", dataDir_, "--replay", replay.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::size_t impact = run.output.find(": impact ");
+  ASSERT_NE(impact, std::string::npos) << run.output;
+  const std::size_t killed = run.output.find(": soldier killed Soldier");
+  ASSERT_NE(killed, std::string::npos) << run.output;
+  EXPECT_GT(killed, impact) << run.output;
 }
 
 }  // namespace

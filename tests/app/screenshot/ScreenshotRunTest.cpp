@@ -65,10 +65,10 @@ class ScreenshotRunTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   // Runs the game without any display or sound device; returns its exit code, output in `log`.
-  int RunHeadless(const std::string& shot, std::string& log) {
+  int RunHeadless(const std::string& shot, std::string& log, const std::string& extra = "") {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" TOWNBUSTER_BINARY
                                 "' --headless --frames 120 --screenshot '" + shot + "' --data-dir '" +
-                                (root_ / "data").string() + "' 2>&1";
+                                (root_ / "data").string() + "' " + extra + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return -1;
     char buffer[512];
@@ -116,6 +116,20 @@ TEST_F(ScreenshotRunTest, ShotShowsSkyGroundAndTheHudText) {
   EXPECT_GT(picture.Share(20, 30, 65, 75, RedLike), 0.02f) << "the rocket's red nose and fins";
   EXPECT_GT(picture.Share(375, 30, 420, 75, SkyLike), 0.1f) << "the coin is round";
   EXPECT_GT(picture.Share(375, 30, 420, 75, GoldLike), 0.4f) << "no coin";
+}
+
+TEST_F(ScreenshotRunTest, SequenceWritesOnePicturePerListedFrame) {
+  const std::string shot = (root_ / "seq.png").string();
+  std::string log;
+  ASSERT_EQ(RunHeadless(shot, log, "--screenshot-at 20,100"), 0) << log;
+  EXPECT_FALSE(fs::exists(shot)) << "the sequence replaces the last-frame picture";
+  const Picture boot((root_ / "seq-20.png").string());
+  const Picture level((root_ / "seq-100.png").string());
+  ASSERT_TRUE(boot.Loaded()) << log;
+  ASSERT_TRUE(level.Loaded()) << log;
+  // Frame 20 is still the boot scene, an empty horizon; frame 100 shows the level with its label.
+  EXPECT_LT(boot.Share(95, 95, 445, 150, TextLike), 0.005f);
+  EXPECT_GT(level.Share(95, 95, 445, 150, TextLike), 0.03f);
 }
 
 }  // namespace

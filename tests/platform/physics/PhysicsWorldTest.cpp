@@ -341,6 +341,49 @@ TEST(PhysicsWorld, ContinuousCollisionStopsSmallFastBodiesAtThinWalls) {
   EXPECT_GT(passedPlain, tries / 2) << "the plain step lets most through: the case is a real one";
 }
 
+// A body of two colliders meets the floor with the surface of the collider that touches it, not
+// with its first collider's: a slab shod with ice slides on, one shod with rubber stops, and a
+// bouncy sole bounces, whichever collider was added first.
+TEST(PhysicsWorld, EachColliderOfABodyKeepsItsOwnSurface) {
+  struct Case {
+    const char* what;
+    float soleFriction, topFriction, soleBounce, topBounce;
+    bool slides, bounces;
+  };
+  const Case cases[] = {
+      {"ice sole, rubber top", 0.0f, 1.0f, 0.0f, 0.0f, true, false},
+      {"rubber sole, ice top", 1.0f, 0.0f, 0.0f, 0.0f, false, false},
+      {"bouncy sole, dead top", 0.0f, 0.0f, 1.0f, 0.0f, true, true},
+  };
+  for (const Case& c : cases) {
+    PhysicsWorld world;
+    ColliderDef floor = Box(Vector3(100, 1, 100));
+    floor.friction = 0.0f;  // pairs average both sides: the sole decides
+    world.AddCollider(floor, At(Vector3(0, -0.5f, 0)));
+    BodyDef def;
+    def.pose = At(Vector3(0, 0.8f, 0));
+    const BodyId slab = world.AddBody(def);
+    ColliderDef top = Box(Vector3(1.0f, 0.3f, 1.0f)), sole = top;
+    top.friction = c.topFriction, top.bounciness = c.topBounce;
+    sole.friction = c.soleFriction, sole.bounciness = c.soleBounce;
+    world.AddCollider(top, At(Vector3(0, 0.3f, 0)), slab);  // first, and never touching the floor
+    world.AddCollider(sole, At(Vector3(0, 0.0f, 0)), slab);
+    float bounce = 0.0f;
+    bool landed = false;
+    for (int i = 0; i < 60; ++i) {
+      world.Step(kStep);
+      landed = landed || world.Velocity(slab).y > 0.0f;
+      if (landed) bounce = std::max(bounce, world.BodyPose(slab).position.y - 0.15f);
+    }
+    EXPECT_EQ(bounce > 0.1f, c.bounces) << c.what << ": rose " << bounce << " after landing";
+    for (int i = 0; i < 100 && world.Velocity(slab).y != 0.0f; ++i) world.Step(kStep);
+    const float startX = world.BodyPose(slab).position.x;
+    world.SetVelocity(slab, Vector3(3, 0, 0));
+    for (int i = 0; i < 50; ++i) world.Step(kStep);
+    EXPECT_EQ(world.BodyPose(slab).position.x - startX > 2.0f, c.slides) << c.what;
+  }
+}
+
 // Bodies fall asleep soon after they come to rest, but not while they still slide slowly.
 TEST(PhysicsWorld, RestingBodiesSleepAndSlowlySlidingOnesDoNot) {
   PhysicsWorld world;
@@ -405,12 +448,12 @@ ColliderDef RubblePiece(std::mt19937& random) {
   return Hull(points);
 }
 
-// A collapsed heap of rubble is asleep within a few seconds of settling, every piece of it,
-// though a heap is one group of touching bodies in which a few pieces always tremble; and a
-// piece that falls on it, or a push, wakes what it meets.
+// A collapsed heap of rubble is asleep within a few seconds of settling, nearly every piece of
+// it, though a heap is one group of touching bodies in which a few pieces always tremble; and a
+// piece that falls on it, a push, or the loss of what it lies on wakes what it concerns.
 TEST(PhysicsWorld, CollapsedHeapFallsAsleepAndWakesWhenHitOrPushed) {
   PhysicsWorld world;
-  world.AddCollider(Box(Vector3(40, 1, 40)), At(Vector3(0, -0.5f, 0)));
+  const ColliderId floor = world.AddCollider(Box(Vector3(40, 1, 40)), At(Vector3(0, -0.5f, 0)));
   std::mt19937 random(5);
   std::uniform_real_distribution<float> tilt(-0.3f, 0.3f);
   std::vector<BodyId> heap;
@@ -467,6 +510,12 @@ TEST(PhysicsWorld, CollapsedHeapFallsAsleepAndWakesWhenHitOrPushed) {
   EXPECT_FALSE(world.IsSleeping(pushed));
   world.Step(kStep);
   EXPECT_GT(world.BodyPose(pushed).position.y, before.y + 0.03f);
+
+  // With the floor gone, the pieces on it fall, and those resting on them follow.
+  for (int i = 0; i < 300; ++i) world.Step(kStep);
+  world.RemoveCollider(floor);
+  for (int i = 0; i < 50; ++i) world.Step(kStep);
+  for (BodyId id : heap) EXPECT_LT(world.BodyPose(id).position.y, -2.0f) << "piece " << id << " fell";
 }
 
 // Hulls are shrunk by their rounding margin, welded and kept to at most 32 points.

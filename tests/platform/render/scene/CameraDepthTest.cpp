@@ -1,5 +1,6 @@
-// Which camera the renderer draws through, and the per-renderer colour override, seen in the
-// pixels of a headless frame: a red box ahead of the origin, a blue one behind it.
+// Which camera the renderer draws through, the per-renderer colour override and see-through
+// colours, seen in the pixels of a headless frame: a red box ahead of the origin, a blue one
+// behind it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -115,6 +116,19 @@ TEST_F(CameraDepthTest, ColourOverrideIsDrawnInsteadOfTheSharedMaterialsColour) 
   EXPECT_EQ(twin->sharedMaterial()->color, Vector4(1.0f, 0.0f, 0.0f, 1.0f));
   ahead->ClearColorOverride();
   EXPECT_TRUE(Reddish(CentrePixel()));
+}
+
+// A fading soldier is drawn see-through: half of the red box in front shows over the blue one
+// behind it (the follow camera looks back through both). The see-through pass used to draw
+// with whatever shader the pass before it left bound, so nothing see-through showed at all.
+TEST_F(CameraDepthTest, SeeThroughColourBlendsOverWhatIsBehind) {
+  AddBox("Front", {0.0f, 0.0f, -3.0f}, {1.0f, 0.0f, 0.0f, 1.0f})->SetColorOverride({1.0f, 0.0f, 0.0f, 0.5f});
+  follow->SetActive(true);
+  const std::vector<int> pixel = CentrePixel();
+  EXPECT_GT(pixel[0], 90) << "red " << pixel[0];
+  EXPECT_LT(pixel[0], 170) << "red " << pixel[0];
+  EXPECT_GT(pixel[2], 90) << "blue " << pixel[2];
+  EXPECT_LT(pixel[2], 170) << "blue " << pixel[2];
 }
 
 }  // namespace
