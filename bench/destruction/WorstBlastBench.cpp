@@ -7,6 +7,8 @@
 // same town standing, nothing hit. The /drawn variants add the off-screen drawing of every frame
 // at 540 x 960.
 //
+// The peak memory is the process's: run one case alone (--benchmark_filter) to read its own.
+//
 //   taskset -c 2 build/bin/bench_destruction --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
