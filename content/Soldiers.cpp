@@ -190,7 +190,7 @@ GameObject* BuildSoldierTemplate(GameObject* coin) {
   const MaterialRef metal = MakeMaterial("Rifle", kGunMetal);
   GameObject* gun = GameObject::Create("Rifle", bones[10]->transform());
   gun->transform()->SetLocalPosition({0, -0.26f, -0.05f});
-  gun->transform()->SetLocalRotation(Euler({-45.0f, 0.0f, 0.0f}));  // level while the forearm is raised
+  gun->transform()->SetLocalRotation(Euler({-80.0f, 0.0f, 0.0f}));  // level: the arm and forearm hold it 80 degrees up
   gun->AddComponent<MeshFilter>()->sharedMesh = CombinedBoxes({{{0, 0, 0}, {0.06f, 0.1f, 0.5f}}});
   gun->AddComponent<MeshRenderer>()->SetSharedMaterial(metal);
   auto* gunBody = gun->AddComponent<Rigidbody>();
