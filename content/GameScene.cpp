@@ -1,8 +1,10 @@
 #include <string_view>
 
 #include "content/AimRig.h"
+#include "content/Effects.h"
 #include "content/GameSceneVisuals.h"
 #include "content/PhysicsLayers.h"
+#include "content/RocketBlasts.h"
 #include "content/RocketTemplates.h"
 #include "content/Scenes.h"
 #include "flow/AttributionInit.h"
@@ -128,7 +130,9 @@ void BuildGameScene() {
   manager.LoseBackingFade = Panel(canvas, "LoseBackingFade", kBacking, false);
   manager.WinPanel = ResultPanel(canvas, "WinPanel", TranslationList::MissionComplete);
   manager.LosePanel = ResultPanel(canvas, "LosePanel", TranslationList::MissionFailed);
-  BuildAimRig(canvas, BuildRocketTemplates().rocket);
+  const RocketTemplates rockets = BuildRocketTemplates();
+  AddRocketBlasts(rockets, BuildFloorCrackTemplate(kRocketCrackSize));
+  BuildAimRig(canvas, rockets.rocket);
   AddGameSceneVisuals();
   ConfigurePhysicsLayers();
 }

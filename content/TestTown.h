@@ -1,8 +1,8 @@
 #pragma once
 // A town to play until the level layouts arrive: a street of eight pre-cut buildings (houses and
 // sheds in front, blocks of flats and towers behind), ten soldiers in three groups in front of
-// them, three barrels close enough to chain, and a tank in the street. Also gives the rockets'
-// effects their blasts. Built after the game scene.
+// them, three barrels close enough to chain, and a tank in the street. Built after the game
+// scene.
 
 namespace game::content {
 

@@ -7,6 +7,8 @@
 #include "content/Buildings.h"
 #include "content/Effects.h"
 #include "content/PhysicsLayers.h"
+#include "content/RocketBlasts.h"
+#include "content/RocketTemplates.h"
 #include "content/Soldiers.h"
 #include "content/Tanks.h"
 #include "destruction/AddToFracture.h"
@@ -27,6 +29,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/store/Store.h"
+#include "weapons/ClusterBomb.h"
+#include "weapons/RocketToDestination.h"
 
 namespace game {
 namespace {
@@ -185,6 +189,32 @@ TEST_F(DestructionContentTest, ATankRocketFliesOnAndIsGoneAfterAFewSeconds) {
   EXPECT_LT(rocket->transform()->forward().z, -0.9f) << "toward the launcher";
   StepSeconds(4.1f);
   EXPECT_FALSE(first);
+}
+
+TEST_F(DestructionContentTest, EveryImpactEffectAndBombletCarriesABlastWithItsCrack) {
+  const content::RocketTemplates rockets = content::BuildRocketTemplates();
+  GameObject* crack = content::BuildFloorCrackTemplate(content::kRocketCrackSize);
+  content::AddRocketBlasts(rockets, crack);
+  for (GameObject* rocket : {rockets.rocket, rockets.splitRocket}) {
+    const auto& effects = rocket->GetComponent<RocketToDestination>()->ExplosionFx;
+    ASSERT_EQ(effects.size(), 4u);
+    for (const auto& effect : effects) {
+      auto* blast = effect->GetComponent<ExplosionForce>();
+      ASSERT_NE(blast, nullptr) << effect->name();
+      EXPECT_EQ(blast->FloorCrackFx.Get(), crack);
+      EXPECT_FALSE(blast->isTNT) << "sized by the skin";
+      EXPECT_FALSE(effect->activeSelf());
+    }
+  }
+  int bomblets = 0;
+  for (platform::Transform* child : rockets.cluster->transform()->children()) {
+    auto* bomb = child->gameObject()->GetComponent<ClusterBomb>();
+    if (bomb == nullptr) continue;
+    ++bomblets;
+    EXPECT_NE(bomb->ExplodeFX->GetComponent<ExplosionForce>(), nullptr);
+    EXPECT_TRUE(child->gameObject()->GetComponent<Rigidbody>()->continuousCollision());
+  }
+  EXPECT_GT(bomblets, 0);
 }
 
 }  // namespace
