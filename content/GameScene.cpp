@@ -7,6 +7,7 @@
 #include "content/RocketBlasts.h"
 #include "content/RocketTemplates.h"
 #include "content/Scenes.h"
+#include "content/Screens.h"
 #include "flow/AttributionInit.h"
 #include "flow/GameManager.h"
 #include "flow/TranslationList.h"
@@ -91,9 +92,9 @@ void BuildHud(GameObject* canvas, GameManager& manager) {
   start->AddComponent<Button>()->Bind(&manager, "StartGame");
   manager.CallToActionText = Label(start, "CallToActionText", "");
 
-  GameObject* shop = Panel(hud, "ShopPanel", kPanel, true);
-  manager.ShopTitleText = Label(shop, "ShopTitleText", "");
-  manager.RemoveOnGameStart = {start, shop};
+  GameObject* shop = BuildShopButton(hud);
+  GameObject* upgrades = BuildUpgradePanel(hud, manager);
+  manager.RemoveOnGameStart = {start, shop, upgrades};
 
   MakeButton(hud, "RestartButton", "", kWhite, &manager, "RestartScene");
 
@@ -131,9 +132,11 @@ void BuildGameScene() {
   manager.WinPanel = ResultPanel(canvas, "WinPanel", TranslationList::MissionComplete);
   manager.LosePanel = ResultPanel(canvas, "LosePanel", TranslationList::MissionFailed);
   const RocketTemplates rockets = BuildRocketTemplates();
+  AddRocketSkins(rockets.rocket, rockets.splitRocket);
   AddRocketBlasts(rockets, BuildFloorCrackTemplate(kRocketCrackSize));
   BuildAimRig(canvas, rockets.rocket);
   AddGameSceneVisuals();
+  BuildScreens(canvas, manager);
   ConfigurePhysicsLayers();
 }
 

@@ -1,12 +1,16 @@
 #include "flow/Boot.h"
 
 #include "flow/AttributionConnect.h"
+#include "flow/GameSettings.h"
 #include "platform/core/SceneManager.h"
 #include "platform/sdk/Analytics.h"
 
 namespace game {
 
 void Boot::Start() {
+  // The settings panel applies the stored sound setting only while it runs; the player who
+  // turned sound off must not hear the start of the game.
+  GameSettings::ApplyStoredSound();
   platform::Analytics::Initialize();
   platform::Analytics::SubscribeToAdImpressions();
   AttributionConnect();

@@ -16,3 +16,15 @@ std::string FormatWhole(double value) {
 }
 
 }  // namespace game
+
+namespace game {
+
+std::string FormatGeneral(float value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7G", static_cast<double>(value));
+  return text;
+}
+
+}  // namespace game

@@ -11,3 +11,11 @@ namespace game {
 std::string FormatWhole(double value);
 
 }  // namespace game
+
+namespace game {
+
+/// `value` in the general number format: at most seven significant digits, no trailing zeros
+/// ("1.1", "15", "1.234568E+08" for large values).
+std::string FormatGeneral(float value);
+
+}  // namespace game

@@ -1,6 +1,7 @@
 #include "fracture/ConstrainedTriangulator.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "fracture/MathUtils.h"
 #include "platform/core/Log.h"
@@ -42,10 +43,63 @@ std::vector<int> ConstrainedTriangulator::Triangulate() {
   ComputeTriangulation();
   if (!constraints->empty()) {
     ApplyConstraints();
+    CheckConstraintsPresent();
     DiscardTrianglesViolatingConstraints();
+    if (failedWalks_ > 0 && logWarnings) {
+      platform::Log::Warning("Failed to find final triangle, exiting early.");
+    }
   }
   DiscardTrianglesWithSuperTriangleVertices();
   return CollectKeptTriangles();
+}
+
+std::vector<int> ConstrainedTriangulator::TrianglesInsideSuperTriangle() const {
+  std::vector<int> result;
+  result.reserve(static_cast<std::size_t>(UsedRowCount()) * 3);
+  for (int r = 0; r < UsedRowCount(); ++r) {
+    const int* row = Row(r);
+    if (row[V1] < N && row[V2] < N && row[V3] < N) {
+      result.insert(result.end(), {row[V1], row[V2], row[V3]});
+    }
+  }
+  return result;
+}
+
+void ConstrainedTriangulator::CheckConstraintsPresent() {
+  // Every directed constraint slot whose pair is an edge of some row gets marked; one pass over
+  // the rows and the few constraints per point, so linear in the table.
+  BuildConstraintIndex();
+  constraintIndexBuilt_ = true;
+  std::vector<char> found(constraintEnd_.size(), 0);
+  const auto mark = [&](int from, int to) {
+    if (from >= N) return;
+    for (int i = constraintStart_[from]; i < constraintStart_[from + 1]; ++i) {
+      if (constraintEnd_[i] == to) found[i] = 1;
+    }
+  };
+  for (int r = 0; r < UsedRowCount(); ++r) {
+    const int* row = Row(r);
+    for (int k = 0; k < 3; ++k) {
+      const int a = row[k], b = row[(k + 1) % 3];
+      mark(a, b);
+      mark(b, a);
+    }
+  }
+  constraintsPresent_ = !budgetExhausted_;
+  for (int v = 0; v < N && constraintsPresent_; ++v) {
+    for (int i = constraintStart_[v]; i < constraintStart_[v + 1]; ++i) {
+      if (constraintEnd_[i] != v && !found[i]) {
+        constraintsPresent_ = false;
+        break;
+      }
+    }
+  }
+}
+
+bool ConstrainedTriangulator::SpendWork(long long units) {
+  workLeft_ -= units;
+  if (workLeft_ < 0) budgetExhausted_ = true;
+  return !budgetExhausted_;
 }
 
 bool ConstrainedTriangulator::IsUsableConstraint(const EdgeConstraint& constraint) const {
@@ -79,7 +133,16 @@ void ConstrainedTriangulator::ApplyConstraints() {
     }
   }
   newEdges_.reserve(64);
-  for (std::size_t i = 0; i < constraints->size(); ++i) {
+  // The budget of all the walks, swaps and restoring passes of every constraint together:
+  // kWorkPerItem x (points + constraints) x log2(points + constraints). Ordinary outlines use a
+  // small part of it; crossing outlines (overlapping shells) would otherwise swap the same
+  // edges back and forth for as long as the quadratic per-constraint limits allow. Once it is
+  // spent the remaining constraints are left out and ConstraintsPresent() answers false.
+  const long long items = static_cast<long long>(N) + static_cast<long long>(constraints->size());
+  workLeft_ = kWorkPerItem * items * std::bit_width(static_cast<unsigned long long>(items)) + 4096;
+  budgetExhausted_ = false;
+  failedWalks_ = 0;
+  for (std::size_t i = 0; i < constraints->size() && !budgetExhausted_; ++i) {
     const EdgeConstraint constraint = (*constraints)[i];
     if (constraint.v1 == constraint.v2 || !IsUsableConstraint(constraint)) {
       continue;
@@ -96,7 +159,7 @@ bool ConstrainedTriangulator::FindStartingEdge(const std::vector<int>& pointTria
   int t = pointTriangles[constraint.v1];
   ClearVisited();
   // Every step marks a new row, so the fan search ends after at most one visit per row.
-  while (t != OUT_OF_BOUNDS) {
+  while (t != OUT_OF_BOUNDS && SpendWork(1)) {
     MarkVisited(t);
     const int* row = Row(t);
     // Every row of the fan holds v1 (vertexTriangles and the steps below keep it so). Its two
@@ -169,7 +232,7 @@ void ConstrainedTriangulator::FindIntersectingEdges(const EdgeConstraint& constr
   intersectingEdges.Enqueue(current);
   // A straight segment crosses each triangle at most once; more steps than rows means the walk
   // is circling on nearly collinear points.
-  for (int step = 0; step < UsedRowCount(); ++step) {
+  for (int step = 0; step < UsedRowCount() && SpendWork(1); ++step) {
     const int previous = current.t1;
     const int next = Row(previous)[current.t1Edge];
     if (next == OUT_OF_BOUNDS) {
@@ -196,7 +259,8 @@ void ConstrainedTriangulator::FindIntersectingEdges(const EdgeConstraint& constr
       break;
     }
   }
-  platform::Log::Warning("Failed to find final triangle, exiting early.");
+  // Reported once per triangulation (Triangulate), not once per constraint.
+  ++failedWalks_;
 }
 
 bool ConstrainedTriangulator::Crosses(const platform::Vector2* coords,
@@ -257,6 +321,8 @@ bool ConstrainedTriangulator::Crosses(const platform::Vector2* coords,
       push(edge);
       return false;
     }
+    // The bookkeeping below touches every queued and every new edge.
+    SpendWork(1 + size + static_cast<long long>(newCount));
     const Quad quad = SwapCorners(table, pointTriangles, corners);
     const int t1 = quad.t1, t2 = quad.t2;
     // The queued records: from head to the end of the ring, then from its start.
@@ -283,12 +349,14 @@ bool ConstrainedTriangulator::Crosses(const platform::Vector2* coords,
   // without one, every queued quad is non-convex and nothing can move any more. (Counting only
   // the steps since an edge last left the queue would also give up while swaps are still making
   // progress, leaving the constraint out and letting the fill leak out of valid outlines.) The
-  // queue never grows, and the step budget ends swap cycles that rounding could cause on
-  // degenerate input.
+  // queue never grows; swap cycles that rounding could cause on degenerate input, and the
+  // endless trading of crossing constraints, end with the triangulation's shared work budget.
+  // The per-constraint limit of earlier versions is kept (it decides where degenerate input
+  // stops, and so its result); the shared budget bounds the sum over all constraints.
   const long long queued = capacity;
   long long budget = 8 * queued * queued + 64;
   int counter = 0;
-  while (size > 0 && --budget >= 0) {
+  while (size > 0 && --budget >= 0 && SpendWork(1)) {
     const EdgeConstraint edge = ring[head];
     head = head + 1 == capacity ? 0 : head + 1;
     --size;
@@ -334,11 +402,11 @@ bool ConstrainedTriangulator::Crosses(const platform::Vector2* coords,
     edge = EdgeConstraint(quad.q3, quad.q4, quad.t1, quad.t2, E31);
     return true;
   };
-  // Rounding on nearly co-circular points could swap a pair back and forth for ever; the cap is
-  // far above the handful of passes that ordinary input needs.
+  // Rounding on nearly co-circular points could swap a pair back and forth for ever; every edge
+  // test is paid from the shared work budget, which ends such cycles.
   const int maxPasses = 4 * static_cast<int>(count) + 64;
   bool swapped = true;
-  for (int pass = 0; swapped && pass < maxPasses; ++pass) {
+  for (int pass = 0; swapped && pass < maxPasses && SpendWork(static_cast<long long>(count)); ++pass) {
     swapped = false;
     for (std::size_t i = 0; i < count; ++i) {
       if (!edges[i].Equals(constraint) && step(edges[i])) {
@@ -538,7 +606,7 @@ bool ConstrainedTriangulator::IsConstraintEdge(int from, int to) const {
 
 void ConstrainedTriangulator::DiscardTrianglesViolatingConstraints() {
   std::fill(skipTriangle.begin(), skipTriangle.end(), true);
-  BuildConstraintIndex();
+  if (!constraintIndexBuilt_) BuildConstraintIndex();
   ClearVisited();
   fillStack_.clear();
   fillStack_.reserve(static_cast<std::size_t>(UsedRowCount()));

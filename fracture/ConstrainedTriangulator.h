@@ -50,6 +50,23 @@ class ConstrainedTriangulator : public Triangulator {
   /// constraints naming a point outside the input are ignored.
   std::vector<int> Triangulate() override;
 
+  /// After Triangulate: true when every constraint (with two distinct ends inside the input) is
+  /// an edge of the triangulation and the work budget was not spent. False for outlines that
+  /// cross themselves, pass through one of their own points, or name a point the insertion left
+  /// out; the kept triangles may then leak across or miss part of the outline.
+  bool ConstraintsPresent() const { return constraintsPresent_; }
+  /// After Triangulate: every triangle of the table that does not touch the super triangle,
+  /// whether the fill kept it or not (three point indices each, clockwise, in row order).
+  std::vector<int> TrianglesInsideSuperTriangle() const;
+  /// After Triangulate: whether forcing the constraints in ran out of its work budget (outlines
+  /// that cross themselves trade edges back and forth until it does).
+  bool WorkBudgetSpent() const { return budgetExhausted_; }
+  /// Points that the insertion placed in the triangulation (the rest were left out).
+  int InsertedPointCount() const { return (UsedRowCount() - 1) / 2; }
+  /// Whether a walk that cannot reach a constraint's end logs the warning (once per
+  /// triangulation). Callers that report failures their own way turn it off.
+  bool logWarnings = true;
+
  protected:
   /// A FIFO of tracked edges that keeps its storage between constraints.
   class EdgeQueue {
@@ -102,6 +119,11 @@ class ConstrainedTriangulator : public Triangulator {
 
  private:
   bool IsUsableConstraint(const EdgeConstraint& constraint) const;
+  /// Sets constraintsPresent_ (after ApplyConstraints).
+  void CheckConstraintsPresent();
+  /// Takes `units` from the work budget; false once it is spent.
+  bool SpendWork(long long units);
+  static constexpr long long kWorkPerItem = 16;
   /// Starts a new round of visit marks (clearing every flag at once).
   void ClearVisited();
   bool IsVisited(int row) const { return visited[row] == visitMark_; }
@@ -155,6 +177,11 @@ class ConstrainedTriangulator : public Triangulator {
   std::vector<int> constraintStart_;     ///< per point: first entry of its ends in constraintEnd_
   std::vector<int> constraintEnd_;       ///< ends of the directed constraints, grouped by start
   std::vector<int> fillStack_;
+  long long workLeft_ = 0;
+  bool budgetExhausted_ = false;
+  bool constraintsPresent_ = true;
+  bool constraintIndexBuilt_ = false;  ///< the index stays valid: constraints' ends never change
+  int failedWalks_ = 0;
 };
 
 }  // namespace fracture

@@ -22,7 +22,14 @@ platform::Vector3 RandomCutNormal(const FractureOptions& options) {
 
 }  // namespace
 
-std::vector<FragmentData> FractureMesh(const FragmentData& source, const FractureOptions& options) {
+void FractureReport::Add(const SliceReport& slice) {
+  ++cuts;
+  evenOddCaps += slice.evenOddCap ? 1 : 0;
+  separateCaps += slice.separateCaps ? 1 : 0;
+}
+
+std::vector<FragmentData> FractureMesh(const FragmentData& source, const FractureOptions& options,
+                                       FractureReport* report) {
   // A FIFO over one vector: pieces are taken at `head` and appended at the end, so the oldest
   // piece is cut next and similar-sized pieces get cut (breadth first).
   const std::size_t target = static_cast<std::size_t>(std::max(options.fragmentCount, 1));
@@ -35,8 +42,10 @@ std::vector<FragmentData> FractureMesh(const FragmentData& source, const Fractur
     ++head;
     piece.CalculateBounds();
     const platform::Vector3 normal = RandomCutNormal(options);
+    SliceReport slice;
     SliceResult halves = SliceMesh(piece, normal, piece.Bounds.center, options.textureScale,
-                                   options.textureOffset);
+                                   options.textureOffset, &slice);
+    if (report != nullptr) report->Add(slice);
     queue.push_back(std::move(halves.top));
     queue.push_back(std::move(halves.bottom));
   }
@@ -50,9 +59,10 @@ std::vector<FragmentData> FractureMesh(const platform::Mesh& source, const Fract
 
 SliceResult SliceMesh(const FragmentData& source, const platform::Vector3& normal,
                       const platform::Vector3& origin, const platform::Vector2& textureScale,
-                      const platform::Vector2& textureOffset) {
+                      const platform::Vector2& textureOffset, SliceReport* report) {
   SliceResult halves;
-  MeshSlicer::Slice(source, normal, origin, textureScale, textureOffset, halves.top, halves.bottom);
+  MeshSlicer::Slice(source, normal, origin, textureScale, textureOffset, halves.top, halves.bottom,
+                    report);
   return halves;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -112,14 +113,59 @@ std::uint64_t EdgeKey(int a, int b) {
   return (hi << 32) | lo;
 }
 
-}  // namespace
 
-EdgeReport AnalyseEdges(std::span<const Vector3> positions, std::span<const int> indices) {
-  CheckIndices(indices, positions.size());
-  const std::vector<int> merged = MergePositions(positions);
+/// For each position, the index of the first position exactly equal to it.
+std::vector<int> SamePositions(std::span<const Vector3> positions) {
+  struct Key {
+    float x, y, z;
+    bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  struct Hash {
+    std::size_t operator()(const Key& k) const {
+      // +0 and -0 are equal keys and must hash alike; NaN never equals itself, so its hash is free.
+      const auto bits = [](float f) {
+        std::uint32_t b = 0;
+        if (f != 0.0f) std::memcpy(&b, &f, sizeof b);
+        return static_cast<std::uint64_t>(b);
+      };
+      return static_cast<std::size_t>(PackCell(static_cast<std::int64_t>(bits(k.x)),
+                                               static_cast<std::int64_t>(bits(k.y)),
+                                               static_cast<std::int64_t>(bits(k.z))));
+    }
+  };
+  // Open addressing over at least twice as many slots as positions.
+  std::vector<int> first(positions.size());
+  std::size_t slotCount = 16;
+  while (slotCount < positions.size() * 2) slotCount *= 2;
+  std::vector<int> slots(slotCount, -1);
+  const std::size_t mask = slotCount - 1;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const Vector3& p = positions[i];
+    const Key key{p.x, p.y, p.z};
+    std::size_t slot = (Hash{}(key) ^ (Hash{}(key) >> 29)) & mask;
+    while (true) {
+      const int at = slots[slot];
+      if (at < 0) {
+        slots[slot] = static_cast<int>(i);
+        first[i] = static_cast<int>(i);
+        break;
+      }
+      const Vector3& q = positions[static_cast<size_t>(at)];
+      if (Key{q.x, q.y, q.z} == key) {
+        first[i] = at;
+        break;
+      }
+      slot = (slot + 1) & mask;
+    }
+  }
+  return first;
+}
+
+EdgeReport CountEdges(std::span<const int> indices, const std::vector<int>& merged) {
   EdgeReport report;
-  std::unordered_map<std::uint64_t, int> uses;
-  uses.reserve(indices.size());
+  // Edge keys, sorted, counted in runs: no hashing, and one pass of a radix-friendly sort.
+  std::vector<std::uint64_t> keys;
+  keys.reserve(indices.size());
   for (size_t t = 0; t + 2 < indices.size(); t += 3) {
     const int a = merged[static_cast<size_t>(indices[t])];
     const int b = merged[static_cast<size_t>(indices[t + 1])];
@@ -128,16 +174,32 @@ EdgeReport AnalyseEdges(std::span<const Vector3> positions, std::span<const int>
       ++report.degenerateTriangleCount;
       continue;
     }
-    ++uses[EdgeKey(a, b)];
-    ++uses[EdgeKey(b, c)];
-    ++uses[EdgeKey(c, a)];
+    keys.push_back(EdgeKey(a, b));
+    keys.push_back(EdgeKey(b, c));
+    keys.push_back(EdgeKey(c, a));
   }
-  report.edgeCount = static_cast<int>(uses.size());
-  for (const auto& [edge, count] : uses) {
-    if (count == 1) ++report.openEdgeCount;
-    if (count > 2) ++report.overSharedEdgeCount;
+  std::sort(keys.begin(), keys.end());
+  for (size_t i = 0; i < keys.size();) {
+    size_t j = i + 1;
+    while (j < keys.size() && keys[j] == keys[i]) ++j;
+    ++report.edgeCount;
+    if (j - i == 1) ++report.openEdgeCount;
+    if (j - i > 2) ++report.overSharedEdgeCount;
+    i = j;
   }
   return report;
+}
+
+}  // namespace
+
+EdgeReport AnalyseEdges(std::span<const Vector3> positions, std::span<const int> indices) {
+  CheckIndices(indices, positions.size());
+  return CountEdges(indices, SamePositions(positions));
+}
+
+EdgeReport AnalyseEdgesWithin(std::span<const Vector3> positions, std::span<const int> indices) {
+  CheckIndices(indices, positions.size());
+  return CountEdges(indices, MergePositions(positions));
 }
 
 EdgeReport AnalyseEdges(const platform::Mesh& mesh) {

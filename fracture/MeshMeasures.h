@@ -26,14 +26,19 @@ struct EdgeReport {
   bool closed() const { return openEdgeCount == 0 && overSharedEdgeCount == 0; }
 };
 
-/// Counts how the edges are shared once positions within kMergeDistance are merged (a spatial
-/// hash, linear in the vertex count). A triangle two of whose corners merge is degenerate and
-/// left out. Non-finite positions never merge with anything.
+/// Counts how the edges are shared between triangles whose corners are the same point when their
+/// positions are exactly equal (-0 and +0 alike). A triangle two of whose corners are one point
+/// is degenerate and left out. Non-finite positions are never the same point as anything. A
+/// hashed pass, linear in the counts.
 EdgeReport AnalyseEdges(std::span<const platform::Vector3> positions, std::span<const int> indices);
 EdgeReport AnalyseEdges(const platform::Mesh& mesh);
+/// The same with positions within kMergeDistance taken as one point (a spatial hash): the
+/// looser test that forgives copies of a point that rounding moved apart.
+EdgeReport AnalyseEdgesWithin(std::span<const platform::Vector3> positions,
+                              std::span<const int> indices);
 
-/// True when every edge of a non-degenerate triangle is shared by exactly two triangles. A mesh
-/// without triangles counts as closed (it has no open edge).
+/// True when every edge of a non-degenerate triangle is shared by exactly two triangles, with
+/// exact positions. A mesh without triangles counts as closed (it has no open edge).
 bool IsClosed(std::span<const platform::Vector3> positions, std::span<const int> indices);
 bool IsClosed(const platform::Mesh& mesh);
 

@@ -1,26 +1,40 @@
 #include "fracture/MeshSlicer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "fracture/ConstrainedTriangulator.h"
-#include "fracture/MathUtils.h"
+#include "fracture/EvenOddFill.h"
+#include "platform/core/Log.h"
 
 namespace fracture {
 namespace {
 
 using platform::Vector2;
 using platform::Vector3;
+using DVector3 = glm::dvec3;
 
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
+
+// Distances to the plane within this share of the piece's size count as on the plane; so does
+// anything within a few float steps of the coordinates' magnitude, which rounding cannot resolve.
+constexpr double kRelativePlaneTolerance = 1e-6;
+constexpr double kRoundingSteps = 0.5;
+
+DVector3 ToDouble(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 ToFloat(const DVector3& v) {
+  return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+bool IsFinite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 const MeshVertex& CombinedVertex(const FragmentData& data, int index) {
   const int surfaceCount = static_cast<int>(data.Vertices.size());
   return index < surfaceCount ? data.Vertices[At(index)] : data.CutVertices[At(index - surfaceCount)];
-}
-
-float SignedPlaneDistance(const Vector3& p, const Vector3& n, const Vector3& o) {
-  return n.x * (p.x - o.x) + n.y * (p.y - o.y) + n.z * (p.z - o.z);
 }
 
 Vector3 NormalizeOrZero(const Vector3& v) {
@@ -28,69 +42,688 @@ Vector3 NormalizeOrZero(const Vector3& v) {
   return length > 0.00001f ? v / length : Vector3(0.0f);
 }
 
-// The crossing of edge a -> b, whose ends the side test put on different sides of the plane, so
-// the crossing exists. LinePlaneIntersection still rejects it when rounding pushes the parameter
-// just outside 0..1 (an end on the plane) or when the edge or the normal is below its tolerance;
-// dropping the triangle then would leave a hole in both halves, so the parameter is clamped.
-void EdgeCrossing(const Vector3& a, const Vector3& b, const Vector3& n, const Vector3& o,
-                  Vector3& x, float& s) {
-  if (MathUtils::LinePlaneIntersection(a, b, n, o, x, s)) return;
-  const float raw = glm::dot(n, o - a) / glm::dot(n, b - a);
-  s = std::isnan(raw) ? 0.0f : std::clamp(raw, 0.0f, 1.0f);
-  x = a + (b - a) * s;
+// The plane in the frame of the piece: a unit normal and the tolerance of the side test.
+struct CutPlane {
+  DVector3 normal{0.0};  ///< unit; zero for a zero or non-finite normal (everything on top)
+  DVector3 origin{0.0};
+  double tolerance = 0.0;
+  bool cuts = false;
+
+  double Distance(const Vector3& p) const { return glm::dot(normal, ToDouble(p) - origin); }
+};
+
+CutPlane MakePlane(const FragmentData& data, const Vector3& normal, const Vector3& origin) {
+  CutPlane plane;
+  const DVector3 n = ToDouble(normal);
+  const double length = glm::length(n);
+  if (!(length > 0.0) || !std::isfinite(length) || !IsFinite(origin)) return plane;
+  plane.normal = n / length;
+  plane.origin = ToDouble(origin);
+  plane.cuts = true;
+  // The piece's box; comparisons that NaN fails leave it out, and an infinite coordinate makes
+  // the box infinite, which only makes the tolerance useless, never wrong for finite points.
+  Vector3 flo(INFINITY), fhi(-INFINITY);
+  const auto extend = [&](const std::vector<MeshVertex>& vertices) {
+    for (const MeshVertex& v : vertices) {
+      for (int axis = 0; axis < 3; ++axis) {
+        const float c = v.position[axis];
+        flo[axis] = c < flo[axis] ? c : flo[axis];
+        fhi[axis] = c > fhi[axis] ? c : fhi[axis];
+      }
+    }
+  };
+  extend(data.Vertices);
+  extend(data.CutVertices);
+  const DVector3 lo = ToDouble(flo), hi = ToDouble(fhi);
+  if (!(hi.x >= lo.x) || !std::isfinite(hi.x - lo.x) || !std::isfinite(hi.y - lo.y) ||
+      !std::isfinite(hi.z - lo.z)) {
+    return plane;
+  }
+  const DVector3 extent = hi - lo;
+  const double size = std::max({extent.x, extent.y, extent.z});
+  const double magnitude = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(lo.z),
+                                     std::fabs(hi.x), std::fabs(hi.y), std::fabs(hi.z)});
+  plane.tolerance = kRelativePlaneTolerance * size + kRoundingSteps * FLT_EPSILON * magnitude;
+  return plane;
 }
 
+// Exact float positions (with -0 read as +0) as the identity of outline points.
+struct PositionKey {
+  std::uint32_t bits[3];
+  bool operator==(const PositionKey&) const = default;
+};
+struct PositionKeyHash {
+  std::size_t operator()(const PositionKey& key) const {
+    std::uint64_t h = key.bits[0] * 0x9E3779B97F4A7C15ull;
+    h ^= (key.bits[1] + 0x7F4A7C15ull) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= (key.bits[2] + 0x165667B1ull) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+PositionKey KeyOf(const Vector3& p) {
+  const auto bits = [](float f) { return f == 0.0f ? 0u : std::bit_cast<std::uint32_t>(f); };
+  return {{bits(p.x), bits(p.y), bits(p.z)}};
+}
+
+// Points of the outline shared by both halves, one per distinct position (an open-addressing
+// table; a cut makes a few points per split triangle).
+class OutlinePoints {
+ public:
+  int IdOf(const Vector3& position) {
+    if ((positions_.size() + 1) * 2 > slots_.size()) Grow();
+    const PositionKey key = KeyOf(position);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = PositionKeyHash{}(key) & mask;; slot = (slot + 1) & mask) {
+      const int id = slots_[slot];
+      if (id < 0) {
+        slots_[slot] = static_cast<int>(positions_.size());
+        positions_.push_back(position);
+        keys_.push_back(key);
+        return slots_[slot];
+      }
+      if (keys_[At(id)] == key) return id;
+    }
+  }
+  const Vector3& Position(int id) const { return positions_[At(id)]; }
+  int Count() const { return static_cast<int>(positions_.size()); }
+
+  // Joins points closer than kWeldShare of the outline's size: the triangulator takes points
+  // that close for one (its shared-end tolerance is 1e-5 of the cap's size) and then cannot force
+  // the outline between them. Returns, per point, the point it joins (itself when none); the
+  // joined point keeps the lowest id and its position.
+  std::vector<int> CloseNeighbours() const {
+    const int count = Count();
+    std::vector<int> joined(At(count));
+    for (int i = 0; i < count; ++i) joined[At(i)] = i;
+    if (count < 2) return joined;
+    DVector3 lo(INFINITY), hi(-INFINITY);
+    for (const Vector3& p : positions_) {
+      if (!IsFinite(p)) continue;
+      lo = glm::min(lo, ToDouble(p));
+      hi = glm::max(hi, ToDouble(p));
+    }
+    const double tolerance = kWeldShare * std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    if (!(tolerance > 0.0) || !std::isfinite(tolerance)) return joined;
+    std::vector<int> byX(At(count));
+    for (int i = 0; i < count; ++i) byX[At(i)] = i;
+    std::sort(byX.begin(), byX.end(), [&](int a, int b) { return positions_[At(a)].x < positions_[At(b)].x; });
+    const auto root = [&](int i) {
+      while (joined[At(i)] != i) i = joined[At(i)] = joined[At(joined[At(i)])];
+      return i;
+    };
+    // A sweep along x: each point meets the points within the tolerance ahead of it, a few.
+    for (std::size_t a = 0; a < byX.size(); ++a) {
+      const DVector3 pa = ToDouble(positions_[At(byX[a])]);
+      for (std::size_t b = a + 1; b < byX.size(); ++b) {
+        const DVector3 pb = ToDouble(positions_[At(byX[b])]);
+        if (!(pb.x - pa.x < tolerance)) break;
+        if (glm::length(pb - pa) < tolerance) {
+          const int ra = root(byX[a]), rb = root(byX[b]);
+          if (ra != rb) joined[At(std::max(ra, rb))] = std::min(ra, rb);
+        }
+      }
+    }
+    for (int i = 0; i < count; ++i) joined[At(i)] = root(i);
+    return joined;
+  }
+
+ private:
+  static constexpr double kWeldShare = 1.25e-5;
+
+  void Grow() {
+    slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), -1);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t id = 0; id < keys_.size(); ++id) {
+      std::size_t slot = PositionKeyHash{}(keys_[id]) & mask;
+      while (slots_[slot] >= 0) slot = (slot + 1) & mask;
+      slots_[slot] = static_cast<int>(id);
+    }
+  }
+
+  std::vector<int> slots_;
+  std::vector<PositionKey> keys_;
+  std::vector<Vector3> positions_;
+};
+
+// One half under construction: its data, the outline point of each of its vertices (-1 off the
+// plane) and its surface edges that run on the plane.
+struct HalfBuilder {
+  FragmentData& data;
+  /// The vertices on the plane (moved onto it, or crossings), with their outline points.
+  std::vector<std::pair<int, int>> planeVertices;
+  std::vector<std::pair<int, int>> planeEdges;
+
+  void AddPlaneVertex(const MeshVertex& vertex, int point) {
+    planeVertices.emplace_back(static_cast<int>(data.Vertices.size()), point);
+    data.Vertices.push_back(vertex);
+  }
+  void AddMappedPlaneVertex(const MeshVertex& vertex, int sourceIndex, int point) {
+    planeVertices.emplace_back(static_cast<int>(data.Vertices.size()), point);
+    data.AddMappedVertex(vertex, sourceIndex);
+  }
+  // A triangle with no corner on the plane: nothing to check.
+  void AddOffPlaneTriangle(int a, int b, int c, SlicedMeshSubmesh subMesh) {
+    data.AddTriangle(a, b, c, subMesh);
+  }
+  // A triangle with corners on the plane; pa, pb, pc are their outline points (-1 off the plane).
+  void AddTriangle(int a, int b, int c, int pa, int pb, int pc, SlicedMeshSubmesh subMesh) {
+    const Vector3& xa = data.Vertices[At(a)].position;
+    const Vector3& xb = data.Vertices[At(b)].position;
+    const Vector3& xc = data.Vertices[At(c)].position;
+    if (xa == xb || xb == xc || xc == xa) return;  // no area, no edge to close
+    data.AddTriangle(a, b, c, subMesh);
+    for (const auto& [p, q] : {std::pair{pa, pb}, std::pair{pb, pc}, std::pair{pc, pa}}) {
+      if (p >= 0 && q >= 0 && p != q) planeEdges.emplace_back(p, q);
+    }
+  }
+
+  // Moves the vertices of joined outline points onto the point they join, and drops the triangles
+  // that this leaves without area (both halves see the same moves, so they still meet).
+  void ApplyJoins(const std::vector<int>& joined, const OutlinePoints& points) {
+    bool moved = false;
+    for (auto& [vertex, point] : planeVertices) {
+      if (joined[At(point)] == point) continue;
+      point = joined[At(point)];
+      data.Vertices[At(vertex)].position = points.Position(point);
+      moved = true;
+    }
+    if (!moved) return;
+    for (std::vector<int>& list : data.Triangles) {
+      std::size_t kept = 0;
+      for (std::size_t t = 0; t + 2 < list.size(); t += 3) {
+        const Vector3& pa = data.Vertices[At(list[t])].position;
+        const Vector3& pb = data.Vertices[At(list[t + 1])].position;
+        const Vector3& pc = data.Vertices[At(list[t + 2])].position;
+        if (pa == pb || pb == pc || pc == pa) continue;
+        list[kept++] = list[t], list[kept++] = list[t + 1], list[kept++] = list[t + 2];
+      }
+      list.resize(kept);
+    }
+    std::size_t kept = 0;
+    for (auto& [from, to] : planeEdges) {
+      const int p = joined[At(from)], q = joined[At(to)];
+      if (p != q) planeEdges[kept++] = {p, q};
+    }
+    planeEdges.resize(kept);
+  }
+
+  // The plane edges that no opposite edge of this half cancels, sorted by their ends: the
+  // border that the cap has to close.
+  std::vector<std::pair<int, int>> OpenPlaneEdges() const {
+    struct Entry {
+      int lo, hi, direction;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(planeEdges.size());
+    for (const auto& [p, q] : planeEdges) {
+      entries.push_back(p < q ? Entry{p, q, 1} : Entry{q, p, -1});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+      return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+    });
+    std::vector<std::pair<int, int>> open;
+    for (std::size_t i = 0; i < entries.size();) {
+      std::size_t j = i;
+      int net = 0;
+      for (; j < entries.size() && entries[j].lo == entries[i].lo && entries[j].hi == entries[i].hi; ++j) {
+        net += entries[j].direction;
+      }
+      for (; net > 0; --net) open.emplace_back(entries[i].lo, entries[i].hi);
+      for (; net < 0; ++net) open.emplace_back(entries[i].hi, entries[i].lo);
+      i = j;
+    }
+    return open;
+  }
+};
+
+// A crossing of a source edge with the plane: the vertex in each half and its outline point.
+struct Crossing {
+  int top = -1;
+  int bottom = -1;
+  int point = -1;  ///< its outline point
+  int end = -1;   ///< the source index of the edge's bottom end
+  int next = -1;  ///< the next crossing of an edge from the same top end
+};
+
+class Splitter {
+ public:
+  Splitter(const FragmentData& source, const CutPlane& plane, HalfBuilder& top, HalfBuilder& bottom,
+           OutlinePoints& points)
+      : source_(source), plane_(plane), top_(top), bottom_(bottom), points_(points) {
+    const int count = source.vertexCount();
+    side_.resize(At(count));
+    sourcePoint_.assign(At(count), -1);
+    firstCrossing_.assign(At(count), -1);
+    crossings_.reserve(static_cast<std::size_t>(std::sqrt(static_cast<double>(count))) * 8 + 16);
+    for (int i = 0; i < count; ++i) Classify(i);
+  }
+
+  void SplitAll(SlicedMeshSubmesh subMesh) {
+    const std::vector<int>& indices = source_.Triangles[At(static_cast<int>(subMesh))];
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+      Split(indices[i], indices[i + 1], indices[i + 2], subMesh);
+    }
+  }
+
+ private:
+  // Side +1 (top), -1 (bottom) or 0 (on the plane; the vertex is moved onto it and goes to both
+  // halves). A vertex that is not finite goes to the bottom, as a failed side test puts it.
+  void Classify(int i) {
+    const MeshVertex& vertex = CombinedVertex(source_, i);
+    if (!plane_.cuts) {
+      side_[At(i)] = 1;
+      top_.data.AddMappedVertex(vertex, i);
+      return;
+    }
+    const double d = plane_.Distance(vertex.position);
+    const int side = !std::isfinite(d) ? -1 : d > plane_.tolerance ? 1 : d < -plane_.tolerance ? -1 : 0;
+    side_[At(i)] = static_cast<signed char>(side);
+    if (side > 0) {
+      top_.data.AddMappedVertex(vertex, i);
+    } else if (side < 0) {
+      bottom_.data.AddMappedVertex(vertex, i);
+    } else {
+      MeshVertex snapped = vertex;
+      snapped.position = ToFloat(ToDouble(vertex.position) - plane_.normal * d);
+      const int point = points_.IdOf(snapped.position);
+      sourcePoint_[At(i)] = point;
+      top_.AddMappedPlaneVertex(snapped, i, point);
+      bottom_.AddMappedPlaneVertex(snapped, i, point);
+    }
+  }
+
+  // The crossing of source edge a-b (a on top, b below), made once per edge and computed from
+  // its top end, so that every triangle sharing the edge, and every copy of the edge at a seam
+  // (same positions), gets the very same point.
+  Crossing CrossingOf(int a, int b) {
+    // The crossings of the edges from top vertex a, chained from firstCrossing_[a] (a vertex
+    // has a few edges, so the chain is short).
+    for (int k = firstCrossing_[At(a)]; k >= 0; k = crossings_[At(k)].next) {
+      if (crossings_[At(k)].end == b) return crossings_[At(k)];
+    }
+    crossings_.push_back(Crossing{-1, -1, -1, b, firstCrossing_[At(a)]});
+    firstCrossing_[At(a)] = static_cast<int>(crossings_.size()) - 1;
+    Crossing made = crossings_.back();
+    const MeshVertex& va = CombinedVertex(source_, a);
+    const MeshVertex& vb = CombinedVertex(source_, b);
+    const double da = plane_.Distance(va.position), db = plane_.Distance(vb.position);
+    const double t = da / (da - db);  // da > 0 > db, so 0 < t < 1
+    const DVector3 pa = ToDouble(va.position);
+    const Vector3 position = ToFloat(pa + (ToDouble(vb.position) - pa) * t);
+    const float s = static_cast<float>(t);
+    const MeshVertex vertex(position, NormalizeOrZero(va.normal + (vb.normal - va.normal) * s),
+                            va.uv + (vb.uv - va.uv) * s);
+    const int point = points_.IdOf(position);
+    made.point = point;
+    made.top = static_cast<int>(top_.data.Vertices.size());
+    top_.AddPlaneVertex(vertex, point);
+    made.bottom = static_cast<int>(bottom_.data.Vertices.size());
+    bottom_.AddPlaneVertex(vertex, point);
+    crossings_.back() = made;
+    return made;
+  }
+
+  Crossing CrossingBetween(int u, int w) {
+    return side_[At(u)] > 0 ? CrossingOf(u, w) : CrossingOf(w, u);
+  }
+
+  HalfBuilder& HalfOf(int side) { return side > 0 ? top_ : bottom_; }
+
+  void Split(int a, int b, int c, SlicedMeshSubmesh subMesh) {
+    const int sa = side_[At(a)], sb = side_[At(b)], sc = side_[At(c)];
+    const bool anyTop = sa > 0 || sb > 0 || sc > 0;
+    const bool anyBottom = sa < 0 || sb < 0 || sc < 0;
+    if (!anyTop && !anyBottom) {
+      // In the plane: it borders the half its back faces (where the solid is).
+      const DVector3 pa = ToDouble(top_.data.Vertices[At(top_.data.IndexMap[At(a)])].position);
+      const DVector3 pb = ToDouble(top_.data.Vertices[At(top_.data.IndexMap[At(b)])].position);
+      const DVector3 pc = ToDouble(top_.data.Vertices[At(top_.data.IndexMap[At(c)])].position);
+      const double facing = glm::dot(glm::cross(pb - pa, pc - pa), plane_.normal);
+      if (facing != 0.0) Whole(facing < 0.0 ? top_ : bottom_, a, b, c, subMesh);
+      return;
+    }
+    if (sa != 0 && sb != 0 && sc != 0 && (!anyBottom || !anyTop)) {
+      HalfBuilder& half = anyTop ? top_ : bottom_;
+      const std::vector<int>& map = half.data.IndexMap;
+      return half.AddOffPlaneTriangle(map[At(a)], map[At(b)], map[At(c)], subMesh);
+    }
+    if (!anyBottom) return Whole(top_, a, b, c, subMesh);
+    if (!anyTop) return Whole(bottom_, a, b, c, subMesh);
+    // Rotate (keeping the winding) so that the vertex that is alone on its side, or on the
+    // plane, comes first.
+    if (sa == 0) return SplitAtPlaneVertex(a, b, c, subMesh);
+    if (sb == 0) return SplitAtPlaneVertex(b, c, a, subMesh);
+    if (sc == 0) return SplitAtPlaneVertex(c, a, b, subMesh);
+    if (sb == sc) return SplitLone(a, b, c, subMesh);
+    if (sa == sc) return SplitLone(b, c, a, subMesh);
+    return SplitLone(c, a, b, subMesh);
+  }
+
+  void Whole(HalfBuilder& half, int a, int b, int c, SlicedMeshSubmesh subMesh) {
+    const std::vector<int>& map = half.data.IndexMap;
+    half.AddTriangle(map[At(a)], map[At(b)], map[At(c)], sourcePoint_[At(a)], sourcePoint_[At(b)],
+                     sourcePoint_[At(c)], subMesh);
+  }
+
+  // z on the plane, u and w on opposite sides: one triangle on each side of the crossing x.
+  void SplitAtPlaneVertex(int z, int u, int w, SlicedMeshSubmesh subMesh) {
+    const Crossing x = CrossingBetween(u, w);
+    HalfBuilder& uHalf = HalfOf(side_[At(u)]);
+    HalfBuilder& wHalf = HalfOf(side_[At(w)]);
+    const int xu = &uHalf == &top_ ? x.top : x.bottom;
+    const int xw = &wHalf == &top_ ? x.top : x.bottom;
+    const int pz = sourcePoint_[At(z)];
+    uHalf.AddTriangle(uHalf.data.IndexMap[At(z)], uHalf.data.IndexMap[At(u)], xu, pz, -1, x.point, subMesh);
+    wHalf.AddTriangle(wHalf.data.IndexMap[At(z)], xw, wHalf.data.IndexMap[At(w)], pz, x.point, -1, subMesh);
+  }
+
+  // a alone on its side, b and c on the other: the triangle a x1 x2 on a's side and the quad
+  // x1 b c x2 on the other.
+  void SplitLone(int a, int b, int c, SlicedMeshSubmesh subMesh) {
+    const Crossing ab = CrossingBetween(a, b);
+    const Crossing ac = CrossingBetween(a, c);
+    const bool aTop = side_[At(a)] > 0;
+    HalfBuilder& lone = aTop ? top_ : bottom_;
+    HalfBuilder& pair = aTop ? bottom_ : top_;
+    const int x1Lone = aTop ? ab.top : ab.bottom, x2Lone = aTop ? ac.top : ac.bottom;
+    const int x1Pair = aTop ? ab.bottom : ab.top, x2Pair = aTop ? ac.bottom : ac.top;
+    lone.AddTriangle(lone.data.IndexMap[At(a)], x1Lone, x2Lone, -1, ab.point, ac.point, subMesh);
+    const int pb = pair.data.IndexMap[At(b)], pc = pair.data.IndexMap[At(c)];
+    pair.AddTriangle(x1Pair, pb, pc, ab.point, -1, -1, subMesh);
+    pair.AddTriangle(x1Pair, pc, x2Pair, ab.point, -1, ac.point, subMesh);
+  }
+
+  const FragmentData& source_;
+  const CutPlane& plane_;
+  HalfBuilder& top_;
+  HalfBuilder& bottom_;
+  OutlinePoints& points_;
+  std::vector<signed char> side_;
+  std::vector<int> sourcePoint_;  ///< per source vertex on the plane: its outline point, else -1
+  std::vector<int> firstCrossing_;
+  std::vector<Crossing> crossings_;
+};
 
 // A triangulated cap: three cut-vertex indices per triangle, and per cut vertex its offset from
 // the lower-left corner of the outline's rectangle in the projection frame (object-space units).
 struct Cap {
   std::vector<int> triangles;
   std::vector<Vector2> offsets;
+  bool evenOdd = false;
 };
 
 constexpr std::size_t kCapAttempts = 4;
+// The first two points of the triangulator set its frame; closer than this share of the cap's
+// size (squared), their difference is no reliable direction.
+constexpr float kMinFrameSquared = 1e-6f;
 
-// Triangulates the outline with the point list rotated by `shift` (point i goes in at position
-// (i - shift) mod n) and maps the result back to the caller's numbering.
-Cap TriangulateCap(const std::vector<MeshVertex>& points, std::vector<EdgeConstraint>& outline,
-                   const Vector3& normal, std::size_t shift) {
+// Triangulates `points` with the outline `constraints` in a frame local to the cap: centred on
+// the points, scaled to their extent and turned into the plane, so that the result does not
+// depend on the cap's size or on its distance from the origin. The cap lies to the right of the
+// outline seen against `capNormal` (unit). When the outline cannot be forced in (it crosses
+// itself), the triangles whose centres lie inside it by the even-odd rule are kept.
+Cap TriangulateOutline(const std::vector<MeshVertex>& points,
+                       const std::vector<EdgeConstraint>& constraints, const DVector3& capNormal) {
   const std::size_t n = points.size();
   Cap cap;
-  cap.offsets.resize(n);
-  const auto read = [&](ConstrainedTriangulator& triangulator, const auto& original) {
-    cap.triangles = triangulator.Triangulate();
-    for (int& index : cap.triangles) index = original(index);
-    const float scale = triangulator.normalizationScaleFactor;
-    for (std::size_t j = 0; j < n; ++j) {
-      cap.offsets[At(original(static_cast<int>(j)))] = scale * triangulator.points[j].coords;
+  cap.offsets.assign(n, Vector2(0.0f));
+  if (n < 3) return cap;
+  DVector3 lo(INFINITY), hi(-INFINITY);
+  for (const MeshVertex& p : points) {
+    lo = glm::min(lo, ToDouble(p.position));
+    hi = glm::max(hi, ToDouble(p.position));
+  }
+  const DVector3 centre = (lo + hi) * 0.5;
+  const double size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+  if (!(size > 0.0) || !std::isfinite(size)) return cap;
+  // e1 x e2 = capNormal, so clockwise in (e1, e2) is clockwise against the cap normal.
+  const DVector3 axis = std::fabs(capNormal.x) < 0.6 ? DVector3(1, 0, 0)
+                        : std::fabs(capNormal.y) < 0.6 ? DVector3(0, 1, 0)
+                                                        : DVector3(0, 0, 1);
+  const DVector3 e1 = glm::normalize(glm::cross(axis, capNormal));
+  const DVector3 e2 = glm::cross(capNormal, e1);
+  std::vector<Vector2> local(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const DVector3 d = (ToDouble(points[i].position) - centre) / size;
+    local[i] = Vector2(static_cast<float>(glm::dot(d, e1)), static_cast<float>(glm::dot(d, e2)));
+  }
+
+  // The triangulator takes its frame from its first two points, which must not nearly coincide.
+  // A retry starts the order elsewhere, which changes the frame and the insertion order, when the
+  // point search missed a point or a constraint could not be forced in among nearly collinear
+  // points; only an outline that fails every order is filled by the even-odd rule.
+  std::vector<int> order(n), position(n);
+  std::vector<MeshVertex> input(n);
+  std::vector<EdgeConstraint> outline;
+  outline.reserve(constraints.size());
+  for (std::size_t attempt = 0; attempt < kCapAttempts; ++attempt) {
+    const std::size_t shift = attempt * n / kCapAttempts;
+    for (std::size_t j = 0; j < n; ++j) order[j] = static_cast<int>((j + shift) % n);
+    // Normally the next point along the outline, so that the texture runs along an outline edge.
+    std::size_t second = 0;
+    float best = -1.0f;
+    for (std::size_t j = 1; j < n; ++j) {
+      const Vector2 d = local[At(order[j])] - local[At(order[0])];
+      const float squared = glm::dot(d, d);
+      if (squared > kMinFrameSquared) {
+        second = j;
+        break;
+      }
+      if (squared > best) best = squared, second = j;
     }
-  };
-  if (shift == 0) {
-    ConstrainedTriangulator triangulator(points, outline, normal);
-    read(triangulator, [](int j) { return j; });
-    return cap;
+    std::swap(order[1], order[second]);
+    for (std::size_t j = 0; j < n; ++j) {
+      position[At(order[j])] = static_cast<int>(j);
+      input[j] = MeshVertex(Vector3(local[At(order[j])], 0.0f));
+    }
+    outline.clear();
+    for (const EdgeConstraint& edge : constraints) {
+      outline.emplace_back(position[At(edge.v1)], position[At(edge.v2)]);
+    }
+    ConstrainedTriangulator triangulator(input, outline, Vector3(0, 0, 1));
+    triangulator.logWarnings = false;
+    std::vector<int> triangles = triangulator.Triangulate();
+    const bool allInserted = triangulator.InsertedPointCount() == static_cast<int>(n);
+    // An outline that spent the whole budget crosses itself; another order would only spend it
+    // again.
+    const bool retry = !allInserted || (!triangulator.ConstraintsPresent() && !triangulator.WorkBudgetSpent());
+    if (retry && attempt + 1 < kCapAttempts) continue;
+    if (!triangulator.ConstraintsPresent()) {
+      // Even-odd: a triangle is kept when its centre lies inside an odd number of loops.
+      std::vector<Vector2> segments;
+      segments.reserve(outline.size() * 2);
+      for (const EdgeConstraint& edge : outline) {
+        segments.push_back(triangulator.points[At(edge.v1)].coords);
+        segments.push_back(triangulator.points[At(edge.v2)].coords);
+      }
+      const internal::EvenOddFill fill(segments);
+      const std::vector<int> all = triangulator.TrianglesInsideSuperTriangle();
+      triangles.clear();
+      for (std::size_t t = 0; t + 2 < all.size(); t += 3) {
+        const Vector2 centroid = (triangulator.points[At(all[t])].coords +
+                                  triangulator.points[At(all[t + 1])].coords +
+                                  triangulator.points[At(all[t + 2])].coords) / 3.0f;
+        if (fill.IsInside(centroid)) triangles.insert(triangles.end(), {all[t], all[t + 1], all[t + 2]});
+      }
+      cap.evenOdd = true;
+    }
+    cap.triangles.resize(triangles.size());
+    for (std::size_t k = 0; k < triangles.size(); ++k) cap.triangles[k] = order[At(triangles[k])];
+    const double scale = static_cast<double>(triangulator.normalizationScaleFactor) * size;
+    for (std::size_t j = 0; j < n; ++j) {
+      const Vector2 c = triangulator.points[j].coords;
+      cap.offsets[At(order[j])] = Vector2(static_cast<float>(c.x * scale), static_cast<float>(c.y * scale));
+    }
+    break;
   }
-  const auto rotated = [&](int i) { return static_cast<int>((At(i) + n - shift) % n); };
-  const auto original = [&](int j) { return static_cast<int>((At(j) + shift) % n); };
-  std::vector<MeshVertex> rotatedPoints(n);
-  for (std::size_t i = 0; i < n; ++i) rotatedPoints[At(rotated(static_cast<int>(i)))] = points[i];
-  std::vector<EdgeConstraint> rotatedOutline;
-  rotatedOutline.reserve(outline.size());
-  for (const EdgeConstraint& edge : outline) {
-    rotatedOutline.emplace_back(rotated(edge.v1), rotated(edge.v2));
-  }
-  ConstrainedTriangulator triangulator(rotatedPoints, rotatedOutline, normal);
-  read(triangulator, original);
   return cap;
 }
 
-// Does the cap use both ends of every outline edge that has two distinct ends?
-bool CoversOutline(const Cap& cap, const std::vector<EdgeConstraint>& outline) {
-  std::vector<char> used(cap.offsets.size(), 0);
-  for (int index : cap.triangles) used[At(index)] = 1;
-  return std::all_of(outline.begin(), outline.end(), [&](const EdgeConstraint& edge) {
-    return edge.v1 == edge.v2 || (used[At(edge.v1)] && used[At(edge.v2)]);
-  });
+// Spikes of an outline: a -> b -> c where c turns straight back along a -> b (b is a point that
+// rounding moved past its neighbour, at float positions far from the origin). The triangulator
+// cannot force both edges in (they overlap), so each spike is closed on its own by the sliver
+// a b c and the outline goes a -> c; repeated until no spike is left (each point goes once).
+struct Spikes {
+  std::vector<int> triangles;           ///< the slivers, three point indices each
+  std::vector<EdgeConstraint> outline;  ///< the outline without them
+  std::vector<int> removed;             ///< per spike: its tip b, then a and c
+};
+
+Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<EdgeConstraint>& constraints) {
+  constexpr double kStraight = 1e-5;  // |sin| of the turn below which a turn back is a spike
+  const std::size_t n = local.size();
+  std::vector<int> from, to;
+  std::vector<char> alive;
+  from.reserve(constraints.size() * 2), to.reserve(constraints.size() * 2);
+  // Per point: how many edges leave and enter it, and the last one added of each (the only one
+  // when the count is 1, which is all a spike's tip may have). Replacing a -> b by a -> c keeps
+  // a's and c's counts.
+  std::vector<int> outCount(n, 0), inCount(n, 0), outEdge(n, -1), inEdge(n, -1);
+  const auto addEdge = [&](int a, int b) {
+    const int e = static_cast<int>(from.size());
+    from.push_back(a), to.push_back(b), alive.push_back(1);
+    outEdge[At(a)] = e, inEdge[At(b)] = e;
+  };
+  for (const EdgeConstraint& edge : constraints) {
+    if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 == edge.v2) continue;
+    addEdge(edge.v1, edge.v2);
+    ++outCount[At(edge.v1)], ++inCount[At(edge.v2)];
+  }
+  Spikes spikes;
+  std::vector<int> work(n);
+  for (std::size_t i = 0; i < n; ++i) work[i] = static_cast<int>(i);
+  while (!work.empty()) {
+    const int b = work.back();
+    work.pop_back();
+    if (inCount[At(b)] != 1 || outCount[At(b)] != 1) continue;
+    const int in = inEdge[At(b)], out = outEdge[At(b)];
+    const int a = from[At(in)], c = to[At(out)];
+    if (a == c) continue;
+    const glm::dvec2 u = local[At(b)] - local[At(a)], w = local[At(c)] - local[At(b)];
+    const double cross = u.x * w.y - u.y * w.x;
+    if (!(glm::dot(u, w) < 0.0) || !(std::fabs(cross) <= kStraight * glm::length(u) * glm::length(w))) continue;
+    spikes.triangles.insert(spikes.triangles.end(), {a, b, c});
+    spikes.removed.insert(spikes.removed.end(), {b, a, c});
+    alive[At(in)] = alive[At(out)] = 0;
+    inCount[At(b)] = outCount[At(b)] = 0;
+    addEdge(a, c);
+    work.push_back(a);
+    work.push_back(c);
+  }
+  for (std::size_t e = 0; e < from.size(); ++e) {
+    if (alive[e]) spikes.outline.emplace_back(from[e], to[e]);
+  }
+  return spikes;
+}
+
+// TriangulateOutline after the outline's spikes are cut off (see RemoveSpikes): the tips leave
+// the point set, their slivers join the cap, and their texture offsets follow the line they lie on.
+Cap TriangulateCap(const std::vector<MeshVertex>& points, const std::vector<EdgeConstraint>& constraints,
+                   const DVector3& capNormal) {
+  const std::size_t n = points.size();
+  if (n < 3) return TriangulateOutline(points, constraints, capNormal);
+  const DVector3 axis = std::fabs(capNormal.x) < 0.6 ? DVector3(1, 0, 0)
+                        : std::fabs(capNormal.y) < 0.6 ? DVector3(0, 1, 0)
+                                                        : DVector3(0, 0, 1);
+  const DVector3 e1 = glm::normalize(glm::cross(axis, capNormal));
+  const DVector3 e2 = glm::cross(capNormal, e1);
+  std::vector<glm::dvec2> local(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const DVector3 p = ToDouble(points[i].position);
+    local[i] = glm::dvec2(glm::dot(p, e1), glm::dot(p, e2));
+  }
+  const Spikes spikes = RemoveSpikes(local, constraints);
+  if (spikes.triangles.empty()) return TriangulateOutline(points, constraints, capNormal);
+
+  std::vector<char> isTip(n, 0);
+  for (std::size_t k = 0; k < spikes.removed.size(); k += 3) isTip[At(spikes.removed[k])] = 1;
+  std::vector<int> keptIndex(n, -1), original;
+  std::vector<MeshVertex> kept;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (isTip[i]) continue;
+    keptIndex[i] = static_cast<int>(kept.size());
+    original.push_back(static_cast<int>(i));
+    kept.push_back(points[i]);
+  }
+  std::vector<EdgeConstraint> outline;
+  for (const EdgeConstraint& edge : spikes.outline) {
+    outline.emplace_back(keptIndex[At(edge.v1)], keptIndex[At(edge.v2)]);
+  }
+  const Cap inner = TriangulateOutline(kept, outline, capNormal);
+  Cap cap;
+  cap.evenOdd = inner.evenOdd;
+  cap.triangles.reserve(inner.triangles.size() + spikes.triangles.size());
+  for (const int index : inner.triangles) cap.triangles.push_back(original[At(index)]);
+  cap.triangles.insert(cap.triangles.end(), spikes.triangles.begin(), spikes.triangles.end());
+  cap.offsets.assign(n, Vector2(0.0f));
+  for (std::size_t j = 0; j < kept.size(); ++j) cap.offsets[At(original[j])] = inner.offsets[j];
+  // Tips in the reverse order of their removal: a and c of a tip are kept points or tips removed
+  // later, whose offsets are known by then. The frame is a similarity, so offsets along a line
+  // follow the line.
+  for (std::size_t k = spikes.removed.size(); k >= 3; k -= 3) {
+    const int b = spikes.removed[k - 3], a = spikes.removed[k - 2], c = spikes.removed[k - 1];
+    const glm::dvec2 ac = local[At(c)] - local[At(a)];
+    const double length = glm::dot(ac, ac);
+    const double t = length > 0.0 ? glm::dot(local[At(b)] - local[At(a)], ac) / length : 0.0;
+    cap.offsets[At(b)] = cap.offsets[At(a)] + static_cast<float>(t) * (cap.offsets[At(c)] - cap.offsets[At(a)]);
+  }
+  return cap;
+}
+
+Vector2 CapUv(const Vector2& offset, const Vector2& textureScale, const Vector2& textureOffset) {
+  return {textureOffset.x + textureScale.x * offset.x, textureOffset.y + textureScale.y * offset.y};
+}
+
+// Fills `half`'s cut-face list and constraints from its open plane edges (the cap runs opposite
+// to them) and returns the outline point of each cut vertex.
+std::vector<int> SetOutline(FragmentData& half, const std::vector<std::pair<int, int>>& open,
+                            const OutlinePoints& points, std::vector<int>& cutIndexOfPoint) {
+  std::vector<int> pointOfCut;
+  half.CutVertices.clear();
+  half.Constraints.clear();
+  const auto cutIndex = [&](int point) {
+    if (At(point) >= cutIndexOfPoint.size()) cutIndexOfPoint.resize(At(point) + 1, -1);
+    int& index = cutIndexOfPoint[At(point)];
+    if (index < 0) {
+      index = static_cast<int>(pointOfCut.size());
+      pointOfCut.push_back(point);
+      half.CutVertices.emplace_back(points.Position(point));
+    }
+    return index;
+  };
+  for (const auto& [from, to] : open) {
+    const int v1 = cutIndex(to), v2 = cutIndex(from);
+    half.Constraints.emplace_back(v1, v2);
+  }
+  for (const int point : pointOfCut) cutIndexOfPoint[At(point)] = -1;
+  return pointOfCut;
+}
+
+// Triangulates and adds the cap of one half on its own (when the halves' outlines differ).
+bool FillOwnCap(FragmentData& half, const DVector3& capNormal, const Vector2& textureScale,
+                const Vector2& textureOffset) {
+  const Cap cap = TriangulateCap(half.CutVertices, half.Constraints, capNormal);
+  const Vector3 normal = ToFloat(capNormal);
+  for (std::size_t i = 0; i < half.CutVertices.size(); ++i) {
+    half.CutVertices[i] = MeshVertex(half.CutVertices[i].position, normal,
+                                     CapUv(cap.offsets[i], textureScale, textureOffset));
+  }
+  const int base = static_cast<int>(half.Vertices.size());
+  for (std::size_t i = 0; i + 2 < cap.triangles.size(); i += 3) {
+    half.AddTriangle(base + cap.triangles[i], base + cap.triangles[i + 1], base + cap.triangles[i + 2],
+                     SlicedMeshSubmesh::CutFace);
+  }
+  return !cap.evenOdd;
+}
+
+// Is `bottom` the mirror of `top` (each edge reversed)? Both are in the order of their ends'
+// smaller and larger point, which reversing an edge keeps.
+bool AreMirrored(const std::vector<std::pair<int, int>>& top, const std::vector<std::pair<int, int>>& bottom) {
+  if (top.size() != bottom.size()) return false;
+  for (std::size_t i = 0; i < top.size(); ++i) {
+    if (top[i].first != bottom[i].second || top[i].second != bottom[i].first) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -98,163 +731,76 @@ bool CoversOutline(const Cap& cap, const std::vector<EdgeConstraint>& outline) {
 void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
                        const Vector3& sliceOrigin, const Vector2& textureScale,
                        const Vector2& textureOffset, FragmentData& topSlice,
-                       FragmentData& bottomSlice) {
+                       FragmentData& bottomSlice, SliceReport* report) {
   topSlice = FragmentData(meshData.vertexCount(), meshData.triangleCount());
   bottomSlice = FragmentData(meshData.vertexCount(), meshData.triangleCount());
+  SliceReport local;
+  SliceReport& outcome = report != nullptr ? *report : local;
+  outcome = SliceReport{};
 
-  std::vector<bool> side(At(meshData.vertexCount()));
-  const auto distribute = [&](const MeshVertex& vertex, int index) {
-    const bool top = SignedPlaneDistance(vertex.position, sliceNormal, sliceOrigin) >= 0.0f;
-    side[At(index)] = top;
-    (top ? topSlice : bottomSlice).AddMappedVertex(vertex, index);
-  };
-  const int surfaceCount = static_cast<int>(meshData.Vertices.size());
-  for (int i = 0; i < surfaceCount; ++i) distribute(meshData.Vertices[At(i)], i);
-  // An earlier cap's vertices become ordinary vertices of the halves and keep its normal and uv.
-  for (std::size_t j = 0; j < meshData.CutVertices.size(); ++j) {
-    distribute(meshData.CutVertices[j], surfaceCount + static_cast<int>(j));
-  }
+  const CutPlane plane = MakePlane(meshData, sliceNormal, sliceOrigin);
+  HalfBuilder top{topSlice, {}, {}};
+  HalfBuilder bottom{bottomSlice, {}, {}};
+  OutlinePoints points;
+  Splitter splitter(meshData, plane, top, bottom, points);
+  splitter.SplitAll(SlicedMeshSubmesh::Default);
+  splitter.SplitAll(SlicedMeshSubmesh::CutFace);
+  if (!plane.cuts) return;
+  const std::vector<int> joined = points.CloseNeighbours();
+  top.ApplyJoins(joined, points);
+  bottom.ApplyJoins(joined, points);
 
-  SplitTriangles(meshData, topSlice, bottomSlice, sliceNormal, sliceOrigin, side,
-                 SlicedMeshSubmesh::Default);
-  SplitTriangles(meshData, topSlice, bottomSlice, sliceNormal, sliceOrigin, side,
-                 SlicedMeshSubmesh::CutFace);
-  FillCutFaces(topSlice, bottomSlice, -sliceNormal, textureScale, textureOffset);
-}
-
-void MeshSlicer::SplitTriangles(const FragmentData& meshData, FragmentData& topSlice,
-                                FragmentData& bottomSlice, const Vector3& sliceNormal,
-                                const Vector3& sliceOrigin, const std::vector<bool>& side,
-                                SlicedMeshSubmesh subMesh) {
-  const std::vector<int>& indices = meshData.Triangles[At(static_cast<int>(subMesh))];
-  const auto split = [&](int v1, int v2, int v3, bool v3Below) {
-    SplitTriangle(v1, v2, v3, sliceNormal, sliceOrigin, meshData, topSlice, bottomSlice, subMesh,
-                  v3Below);
-  };
-  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-    const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
-    const bool ta = side[At(a)], tb = side[At(b)], tc = side[At(c)];
-    // Each split rotates the triangle cyclically so that the lone vertex comes third.
-    if (ta && tb && tc) {
-      topSlice.AddMappedTriangle(a, b, c, subMesh);
-    } else if (!ta && !tb && !tc) {
-      bottomSlice.AddMappedTriangle(a, b, c, subMesh);
-    } else if (ta && tb) {
-      split(a, b, c, true);
-    } else if (ta && tc) {
-      split(c, a, b, true);
-    } else if (tb && tc) {
-      split(b, c, a, true);
-    } else if (tc) {
-      split(a, b, c, false);
-    } else if (tb) {
-      split(c, a, b, false);
-    } else {
-      split(b, c, a, false);
-    }
-  }
-}
-
-void MeshSlicer::SplitTriangle(int v1_idx, int v2_idx, int v3_idx, const Vector3& sliceNormal,
-                               const Vector3& sliceOrigin, const FragmentData& meshData,
-                               FragmentData& topSlice, FragmentData& bottomSlice,
-                               SlicedMeshSubmesh subMesh, bool v3BelowCutPlane) {
-  const MeshVertex& a = CombinedVertex(meshData, v1_idx);
-  const MeshVertex& b = CombinedVertex(meshData, v2_idx);
-  const MeshVertex& c = CombinedVertex(meshData, v3_idx);
-
-  // The two triangles that share an edge may see it from opposite ends (the lone vertex of one
-  // is the far end for the other). Computed from whichever end came first, the crossing differs in
-  // rounding, by more than the weld tolerance on edges nearly parallel to the plane, and the
-  // outline then falls apart. So every edge is intersected from its top end; s still runs from
-  // the outside vertex towards the lone one.
-  const auto crossing = [&](const MeshVertex& outside, Vector3& x, float& s) {
-    if (v3BelowCutPlane) {
-      EdgeCrossing(outside.position, c.position, sliceNormal, sliceOrigin, x, s);
-    } else {
-      float fromTop = 0.0f;
-      EdgeCrossing(c.position, outside.position, sliceNormal, sliceOrigin, x, fromTop);
-      s = 1.0f - fromTop;
-    }
-  };
-  Vector3 x1, x2;
-  float s1 = 0.0f, s2 = 0.0f;
-  crossing(a, x1, s1);
-  crossing(b, x2, s2);
-
-  // Attributes run from the outside vertex towards the lone one.
-  const Vector3 n1 = NormalizeOrZero(a.normal + (c.normal - a.normal) * s1);
-  const Vector3 n2 = NormalizeOrZero(b.normal + (c.normal - b.normal) * s2);
-  const Vector2 uv1 = a.uv + (c.uv - a.uv) * s1;
-  const Vector2 uv2 = b.uv + (c.uv - b.uv) * s2;
-
-  topSlice.AddCutFaceVertex(x1, n1, uv1);
-  topSlice.AddCutFaceVertex(x2, n2, uv2);
-  bottomSlice.AddCutFaceVertex(x1, n1, uv1);
-  bottomSlice.AddCutFaceVertex(x2, n2, uv2);
-
-  // Both halves got the two points last, so the same offsets address them in either half.
-  const int topP2 = static_cast<int>(topSlice.Vertices.size()) - 1, topP1 = topP2 - 1;
-  const int bottomP2 = static_cast<int>(bottomSlice.Vertices.size()) - 1, bottomP1 = bottomP2 - 1;
-  const int topQ2 = static_cast<int>(topSlice.CutVertices.size()) - 1, topQ1 = topQ2 - 1;
-  const int bottomQ2 = static_cast<int>(bottomSlice.CutVertices.size()) - 1,
-            bottomQ1 = bottomQ2 - 1;
-  const std::vector<int>& mapT = topSlice.IndexMap;
-  const std::vector<int>& mapB = bottomSlice.IndexMap;
-
-  if (v3BelowCutPlane) {
-    topSlice.AddTriangle(topP2, topP1, mapT[At(v2_idx)], subMesh);
-    topSlice.AddTriangle(topP1, mapT[At(v1_idx)], mapT[At(v2_idx)], subMesh);
-    bottomSlice.AddTriangle(mapB[At(v3_idx)], bottomP1, bottomP2, subMesh);
-    topSlice.Constraints.emplace_back(topQ1, topQ2);
-    bottomSlice.Constraints.emplace_back(bottomQ2, bottomQ1);
+  const std::vector<std::pair<int, int>> topOpen = top.OpenPlaneEdges();
+  const std::vector<std::pair<int, int>> bottomOpen = bottom.OpenPlaneEdges();
+  if (topOpen.empty() && bottomOpen.empty()) return;
+  const DVector3 topNormal = -plane.normal;  // out of the top half
+  std::vector<int> cutIndexOfPoint;
+  bool filled = true;
+  if (AreMirrored(topOpen, bottomOpen)) {
+    const std::vector<int> pointOfCut = SetOutline(topSlice, topOpen, points, cutIndexOfPoint);
+    bottomSlice.CutVertices = topSlice.CutVertices;
+    filled = FillCutFaces(topSlice, bottomSlice, ToFloat(topNormal), textureScale, textureOffset);
   } else {
-    topSlice.AddTriangle(topP1, topP2, mapT[At(v3_idx)], subMesh);
-    bottomSlice.AddTriangle(mapB[At(v1_idx)], mapB[At(v2_idx)], bottomP1, subMesh);
-    bottomSlice.AddTriangle(mapB[At(v2_idx)], bottomP2, bottomP1, subMesh);
-    topSlice.Constraints.emplace_back(topQ2, topQ1);
-    bottomSlice.Constraints.emplace_back(bottomQ1, bottomQ2);
+    outcome.separateCaps = true;
+    SetOutline(topSlice, topOpen, points, cutIndexOfPoint);
+    SetOutline(bottomSlice, bottomOpen, points, cutIndexOfPoint);
+    filled = FillOwnCap(topSlice, topNormal, textureScale, textureOffset);
+    filled = FillOwnCap(bottomSlice, -topNormal, textureScale, textureOffset) && filled;
+  }
+  if (!filled) {
+    outcome.evenOddCap = true;
+    platform::Log::Warning(
+        "The cut's outline crosses itself (overlapping or self-intersecting surfaces); its cap "
+        "was filled by the even-odd rule.");
   }
 }
 
-void MeshSlicer::FillCutFaces(FragmentData& topSlice, FragmentData& bottomSlice,
+bool MeshSlicer::FillCutFaces(FragmentData& topSlice, FragmentData& bottomSlice,
                               const Vector3& sliceNormal, const Vector2& textureScale,
                               const Vector2& textureOffset) {
-  topSlice.WeldCutFaceVertices();
   const std::size_t cutCount = topSlice.CutVertices.size();
-  if (cutCount < 3) return;
-
-  Cap cap = TriangulateCap(topSlice.CutVertices, topSlice.Constraints, sliceNormal, 0);
-  // The triangulator's point search can miss a point among nearly collinear ones (where the cut
-  // runs through an earlier cap), which leaves a hole in both caps. Another point order gives
-  // another projection frame and insertion order; the first order that covers the outline wins.
-  for (std::size_t attempt = 1; attempt < kCapAttempts && !CoversOutline(cap, topSlice.Constraints);
-       ++attempt) {
-    Cap retry = TriangulateCap(topSlice.CutVertices, topSlice.Constraints, sliceNormal,
-                               attempt * cutCount / kCapAttempts);
-    if (CoversOutline(retry, topSlice.Constraints)) cap = std::move(retry);
-  }
-
-  // The bottom half's cut-face list is not welded, so its entry i is generally another point than
-  // the top half's welded entry i; it takes that point over, or the bottom cap would not close.
+  if (cutCount < 3) return true;
+  const DVector3 normal = glm::normalize(ToDouble(sliceNormal));
+  const Cap cap = TriangulateCap(topSlice.CutVertices, topSlice.Constraints, normal);
+  const Vector3 unit = ToFloat(normal);
+  if (bottomSlice.CutVertices.size() < cutCount) bottomSlice.CutVertices.resize(cutCount);
   for (std::size_t i = 0; i < cutCount; ++i) {
-    const Vector2 offset = cap.offsets[i];
-    const Vector2 uv(textureOffset.x + textureScale.x * offset.x,
-                     textureOffset.y + textureScale.y * offset.y);
+    const Vector2 uv = CapUv(cap.offsets[i], textureScale, textureOffset);
     const Vector3 position = topSlice.CutVertices[i].position;
-    topSlice.CutVertices[i] = MeshVertex(position, sliceNormal, uv);
-    bottomSlice.CutVertices[i] = MeshVertex(position, -sliceNormal, uv);
+    topSlice.CutVertices[i] = MeshVertex(position, unit, uv);
+    bottomSlice.CutVertices[i] = MeshVertex(position, -unit, uv);
   }
+  bottomSlice.Constraints.clear();
+  for (const EdgeConstraint& edge : topSlice.Constraints) bottomSlice.Constraints.emplace_back(edge.v2, edge.v1);
 
-  const std::vector<int>& triangles = cap.triangles;
-  if (triangles.empty()) return;
   const int nt = static_cast<int>(topSlice.Vertices.size());
   const int nb = static_cast<int>(bottomSlice.Vertices.size());
-  for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-    const int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+  for (std::size_t i = 0; i + 2 < cap.triangles.size(); i += 3) {
+    const int a = cap.triangles[i], b = cap.triangles[i + 1], c = cap.triangles[i + 2];
     topSlice.AddTriangle(nt + a, nt + b, nt + c, SlicedMeshSubmesh::CutFace);
     bottomSlice.AddTriangle(nb + a, nb + c, nb + b, SlicedMeshSubmesh::CutFace);
   }
+  return !cap.evenOdd;
 }
 
 }  // namespace fracture

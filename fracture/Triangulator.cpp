@@ -1,5 +1,6 @@
 #include "fracture/Triangulator.h"
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -159,6 +160,16 @@ bool Triangulator::ComputeTriangulation() {
   }
   int last = 0;
   int t = SUPERTRIANGLE;
+  // Budgets of all the walks and of all the flips together, kWorkPerPoint x N x log2(N) each.
+  // Bin-sorted insertion walks a few rows per point and flips about three edges, far below
+  // them; they stop the quadratic worst cases that rounding on degenerate input can reach
+  // (a walk circling, a pair flipped back and forth). Points met after the walk budget is spent
+  // are left out, and flipping stops when its budget is spent (the table stays a valid, not
+  // quite Delaunay, triangulation).
+  const long long perPoint =
+      kWorkPerPoint * std::bit_width(static_cast<unsigned long long>(N)) + 16;
+  walkLeft_ = perPoint * N;
+  flipLeft_ = perPoint * N;
   for (int k = 0; k < N; ++k) {
     // A point with NaN coordinates passes no side test and would be inserted wherever the walk
     // stands, breaking the clockwise order; it is left out like a point whose search fails.
@@ -176,7 +187,7 @@ int Triangulator::LocateAndInsert(const TriangulationPoint& point, int startRow,
   const Vector2* coords = coords_.data();
   int t = startRow;
   // The walk may examine as many triangles as exist; it can only circle on degenerate input.
-  for (int budget = lastRow + 1; budget > 0 && t != OUT_OF_BOUNDS; --budget) {
+  for (int budget = lastRow + 1; budget > 0 && t != OUT_OF_BOUNDS && --walkLeft_ >= 0; --budget) {
     const int* row = table + static_cast<std::ptrdiff_t>(t) * kRowStride;
     // The next row is one of the three neighbours; fetching all three while the side tests run
     // hides most of the wait for the next step on tables larger than the cache.
@@ -305,7 +316,7 @@ void Triangulator::FlipAround(int p, int t1, int opposite1, int t2, int opposite
     int a = 0;
     int b = 0;
     if (SwapIfNeeded(table, coords, p, t, opposite, a, b)) {
-      if (--flipBudget < 0) {
+      if (--flipBudget < 0 || --flipLeft_ < 0) {
         return;
       }
       if (top + 1 > flipStack_.size()) {

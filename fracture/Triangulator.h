@@ -149,7 +149,10 @@ class Triangulator {
   int tableOffset_ = 0;
   int usedRowCount_ = 0;
   bool degenerateScale_ = false;
-  std::vector<std::pair<int, int>> flipStack_;  ///< (triangle, opposite) pairs awaiting a flip test
+  std::vector<std::pair<int, int>> flipStack_;
+  static constexpr long long kWorkPerPoint = 16;
+  long long walkLeft_ = 0;  ///< walk steps left for the remaining insertions
+  long long flipLeft_ = 0;  ///< flips left for the remaining insertions  ///< (triangle, opposite) pairs awaiting a flip test
 };
 
 }  // namespace fracture

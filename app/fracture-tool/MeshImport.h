@@ -4,6 +4,7 @@
 // Missing normals are generated (smooth); missing texture coordinates are zero. Coordinates and
 // winding are kept as the file has them.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -17,8 +18,11 @@ class InputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// Throws InputError when the file cannot be read, holds no triangles or holds a position that is
-/// not finite.
-platform::Mesh LoadMesh(const std::string& path);
+/// Throws InputError when the file cannot be read, holds no triangles, holds a position that is
+/// not finite, declares more elements than its size can hold (PLY, OFF, binary STL), or its import
+/// would take more than `maxMemoryBytes` (checked where the tool's allocation limit is linked in,
+/// see AllocationLimit.h).
+platform::Mesh LoadMesh(const std::string& path,
+                        std::uint64_t maxMemoryBytes = std::uint64_t{2} << 30);
 
 }  // namespace fracture::tool

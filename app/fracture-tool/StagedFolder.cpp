@@ -1,5 +1,8 @@
 #include "app/fracture-tool/StagedFolder.h"
 
+#include <sys/stat.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -11,6 +14,23 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+volatile std::sig_atomic_t gSignal = 0;
+
+extern "C" void NoteSignal(int signalNumber) { gSignal = signalNumber; }
+
+void ThrowIfInterrupted() {
+  if (gSignal != 0) throw Interrupted(gSignal);
+}
+
+// A link to a folder is written through: the folder it names is the target.
+fs::path Resolved(const fs::path& target) {
+  std::error_code error;
+  if (!fs::is_symlink(fs::symlink_status(target, error))) return target;
+  const fs::path resolved = fs::canonical(target, error);
+  if (error) throw WriteError(Quoted(target) + " is a link to nothing");
+  return resolved;
+}
 
 fs::path ParentOf(const fs::path& target) {
   const fs::path parent = fs::absolute(target).lexically_normal().parent_path();
@@ -31,6 +51,7 @@ void StagedFolder::CheckTarget(const fs::path& target) {
 
 StagedFolder::StagedFolder(fs::path target) : target_(std::move(target)) {
   CheckTarget(target_);
+  target_ = Resolved(target_);
   std::string name = target_.filename().string();
   if (name.empty() || name == "." || name == "..") name = "out";
   std::string pattern = (ParentOf(target_) / ("." + name + ".partial-XXXXXX")).string();
@@ -41,15 +62,25 @@ StagedFolder::StagedFolder(fs::path target) : target_(std::move(target)) {
                      " (is its parent folder missing or read-only?)");
   }
   staging_ = buffer.data();
+  // mkdtemp makes the folder private (0700); the output is an ordinary folder.
+  const mode_t mask = umask(0);
+  umask(mask);
+  chmod(staging_.c_str(), 0777 & ~mask);
+  gSignal = 0;
+  previousInt_ = std::signal(SIGINT, NoteSignal);
+  previousTerm_ = std::signal(SIGTERM, NoteSignal);
 }
 
 StagedFolder::~StagedFolder() {
+  std::signal(SIGINT, previousInt_ == SIG_ERR ? SIG_DFL : previousInt_);
+  std::signal(SIGTERM, previousTerm_ == SIG_ERR ? SIG_DFL : previousTerm_);
   if (committed_) return;
   std::error_code ignored;
   fs::remove_all(staging_, ignored);
 }
 
 void StagedFolder::WriteFile(const std::string& name, std::string_view bytes) {
+  ThrowIfInterrupted();
   const fs::path path = staging_ / name;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -58,6 +89,7 @@ void StagedFolder::WriteFile(const std::string& name, std::string_view bytes) {
 }
 
 void StagedFolder::Commit() {
+  ThrowIfInterrupted();
   CheckTarget(target_);  // someone may have filled it while we worked
   std::error_code error;
   if (fs::exists(target_, error)) fs::remove(target_, error);  // empty: checked above

@@ -2,7 +2,10 @@
 // Writes a set of files into a folder all at once or not at all: the files go into a hidden
 // staging folder beside the target, which takes the target's place only when every file has been
 // written. If anything fails, or Commit() is never reached, the staging folder is removed and the
-// target is left as it was.
+// target is left as it was. While a staging folder exists, SIGINT and SIGTERM only mark the run as
+// interrupted: the next write throws Interrupted, so the folder is removed on the way out. The
+// folder gets the permissions the umask gives a new folder; a target that is a symbolic link to
+// an empty folder is written through the link (the link stays).
 
 #include <filesystem>
 #include <stdexcept>
@@ -17,6 +20,15 @@ class WriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// The run was interrupted (SIGINT or SIGTERM) while files were being staged; the staging folder
+/// is removed as the exception unwinds. `signal` is the signal that arrived.
+class Interrupted : public WriteError {
+ public:
+  explicit Interrupted(int signalNumber)
+      : WriteError("interrupted; nothing was written"), signal(signalNumber) {}
+  int signal;
+};
+
 class StagedFolder {
  public:
   /// Throws WriteError when the target exists and is not an empty folder, or the staging folder
@@ -26,7 +38,7 @@ class StagedFolder {
   StagedFolder(const StagedFolder&) = delete;
   StagedFolder& operator=(const StagedFolder&) = delete;
 
-  /// Checks that `target` may receive the output: absent, or an empty folder.
+  /// Checks that `target` may receive the output: absent, or an empty folder (or a link to one).
   static void CheckTarget(const std::filesystem::path& target);
 
   void WriteFile(const std::string& name, std::string_view bytes);
@@ -37,6 +49,8 @@ class StagedFolder {
   std::filesystem::path target_;
   std::filesystem::path staging_;
   bool committed_ = false;
+  void (*previousInt_)(int) = nullptr;
+  void (*previousTerm_)(int) = nullptr;
 };
 
 }  // namespace fracture::tool

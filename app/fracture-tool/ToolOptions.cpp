@@ -45,6 +45,25 @@ float ParseFloat(std::string_view flag, std::string_view text) {
   return value;
 }
 
+// A size in bytes with an optional K, M or G (binary units): "512M", "2G", "1048576".
+std::uint64_t ParseSize(std::string_view flag, std::string_view text) {
+  std::uint64_t unit = 1;
+  std::string_view digits = text;
+  if (!digits.empty()) {
+    const char last = digits.back();
+    if (last == 'K' || last == 'k') unit = std::uint64_t{1} << 10;
+    if (last == 'M' || last == 'm') unit = std::uint64_t{1} << 20;
+    if (last == 'G' || last == 'g') unit = std::uint64_t{1} << 30;
+    if (unit != 1) digits.remove_suffix(1);
+  }
+  const std::uint64_t value = ParseInteger<std::uint64_t>(
+      flag, digits, 1, (std::uint64_t{1} << 50) / unit, "a size such as 512M or 2G");
+  if (value * unit < (std::uint64_t{16} << 20)) {
+    throw UsageError(std::string(flag) + ": " + Quoted(text) + " is below the least of 16M");
+  }
+  return value * unit;
+}
+
 platform::Vector3 ParseVector3(std::string_view flag, ArgReader& reader) {
   platform::Vector3 v;
   for (int i = 0; i < 3; ++i) v[i] = ParseFloat(flag, reader.Value(flag));
@@ -78,6 +97,10 @@ void ParseFlag(std::string_view flag, ArgReader& reader, ToolOptions& options) {
     if (options.normal == platform::Vector3(0.0f)) throw UsageError("--normal: the normal is zero");
   } else if (flag == "--origin" && !cut) {
     options.origin = ParseVector3(flag, reader);
+  } else if (flag == "--strict") {
+    options.strict = true;
+  } else if (flag == "--max-memory") {
+    options.maxMemoryBytes = ParseSize(flag, reader.Value(flag));
   } else if (flag == "--islands") {
     options.islands = true;
   } else if (flag == "--texture-scale") {
@@ -171,10 +194,14 @@ std::string ToolUsage() {
          "  --origin X Y Z       a point of the slice plane\n"
          "  --out DIR            output folder, new or empty (default: IN's name + \"-fragments\")\n"
          "  --format obj|glb     output format (default obj)\n"
+         "  --strict             exit with code 3 when there was any warning\n"
+         "  --max-memory SIZE    memory the import may take, e.g. 512M or 4G (default 2G)\n"
          "\n"
          "Exit codes: 0 done, 1 the output could not be written, 2 a bad command line (an output\n"
          "folder that is not empty included) or an input file that cannot be read or holds no\n"
-         "triangles. Nothing is written to the output folder unless every fragment is written.\n";
+         "triangles or would take more memory than --max-memory, 3 warnings under --strict (the output\n"
+         "is written all the same). Warnings go to standard error and into the summary's \"warnings\".\n"
+         "Nothing is written to the output folder unless every fragment is written.\n";
 }
 
 }  // namespace fracture::tool

@@ -3,7 +3,8 @@
 // reported by name and nothing is read or written.
 //
 //   townbuster-fracture cut IN --count N [--seed S] [--axes xyz] [--islands]
-//                       [--texture-scale U V] [--out DIR] [--format obj|glb]
+//                       [--texture-scale U V] [--out DIR] [--format obj|glb] [--strict]
+//                       [--max-memory SIZE]
 //   townbuster-fracture slice IN --normal X Y Z --origin X Y Z [--islands]
 //                       [--texture-scale U V] [--out DIR] [--format obj|glb]
 
@@ -33,6 +34,11 @@ struct ToolOptions {
   std::string outDir;  ///< empty: "<input name>-fragments" in the working folder
   OutputFormat format = OutputFormat::Obj;
   bool help = false;
+  bool strict = false;  ///< every warning makes exit code 3
+  /// Memory the import may take; inputs that would need more are refused.
+  std::uint64_t maxMemoryBytes = kDefaultMaxMemory;
+
+  static constexpr std::uint64_t kDefaultMaxMemory = std::uint64_t{2} << 30;
 
   static constexpr std::uint32_t kDefaultSeed = 1;
   static constexpr int kMaxCount = 65536;

@@ -1,19 +1,27 @@
 // Fuzz target for the fracture geometry core: the Delaunay and constrained triangulators and the
-// mesh slicer get point sets, outlines and small meshes decoded from the fuzz bytes. Coordinates
+// mesh slicer get point sets, outlines and small meshes decoded from the fuzz bytes, and the cut
+// loop gets whole meshes (boxes, spheres, tori, overlapping shells) at any size and place. Coordinates
 // come raw (so NaN, infinities and denormals appear), snapped to a coarse grid (duplicates,
 // collinear and co-circular points), or as one repeated point. Every result must be well-formed:
 // whole triangles whose indices lie inside the input.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include <chrono>
+
 #include "fracture/ConstrainedTriangulator.h"
+#include "fracture/FractureEngine.h"
+#include "fracture/MeshMeasures.h"
 #include "fracture/FragmentData.h"
 #include "fracture/MeshSlicer.h"
 #include "fracture/Triangulator.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "tests/fracture/FractureTestMeshes.h"
 
 namespace {
 
@@ -178,6 +186,63 @@ void FuzzSlicer(ByteReader& reader, ByteReader::Coordinates mode) {
   CheckHalf(bottom2);
 }
 
+// A whole mesh through the cut loop. A single closed shape near the origin must come out in
+// closed pieces; every input must come out well-formed and within a time that no runaway
+// triangulation keeps (libFuzzer's -timeout is the outer limit).
+void FuzzFracture(ByteReader& reader) {
+  const int kind = reader.Byte() % 4;
+  platform::Mesh mesh;
+  switch (kind) {
+    case 0:
+      mesh = fracture::testing::Box(Vector3(-0.5f, -0.1f - reader.Byte() / 64.0f, -0.5f),
+                                    Vector3(0.5f, 0.1f + reader.Byte() / 64.0f, 0.5f + reader.Byte() / 32.0f));
+      break;
+    case 1:
+      mesh = fracture::testing::UvSphere(1.0f, 3 + reader.Byte() % 24, 3 + reader.Byte() % 32);
+      break;
+    case 2:
+      mesh = fracture::testing::Torus(1.0f, 0.05f + reader.Byte() / 300.0f, 3 + reader.Byte() % 24,
+                                      3 + reader.Byte() % 12);
+      break;
+    default: {
+      // Overlapping shells: boxes at grid places.
+      fracture::testing::MeshBuilder builder;
+      const int boxes = 2 + reader.Byte() % 12;
+      for (int b = 0; b < boxes; ++b) {
+        const Vector3 lo((reader.Byte() % 8) * 0.25f, (reader.Byte() % 8) * 0.25f, (reader.Byte() % 8) * 0.25f);
+        builder.AddBox(lo, lo + Vector3(0.25f + (reader.Byte() % 4) * 0.25f));
+      }
+      mesh = builder.Build();
+    }
+  }
+  const float scale = std::pow(10.0f, static_cast<float>(reader.Byte() % 7) - 3.0f);
+  const float offset = (reader.Byte() % 3) == 0 ? 0.0f : static_cast<float>(reader.Byte() % 5) * 10.0f;
+  std::vector<Vector3> positions = mesh.GetVertices();
+  for (Vector3& p : positions) p = p * scale + Vector3(offset, -offset, 0.5f * offset);
+  mesh.SetVertices(positions);
+  fracture::FractureOptions options;
+  options.fragmentCount = 1 + reader.Byte() % 48;
+  options.xAxis = reader.Byte() % 8 != 0;
+  options.yAxis = reader.Byte() % 8 != 0;
+  options.zAxis = reader.Byte() % 8 != 0;
+  platform::Random::InitState(reader.Byte() | reader.Byte() << 8);
+
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<FragmentData> pieces = fracture::FractureMesh(FragmentData(mesh), options);
+  Require(std::chrono::steady_clock::now() - start < std::chrono::seconds(5));
+  const bool mustClose = kind != 3 && offset == 0.0f;
+  for (const FragmentData& piece : pieces) {
+    CheckHalf(piece);
+    if (!mustClose || piece.triangleCount() == 0) continue;
+    std::vector<Vector3> combined;
+    for (const MeshVertex& v : piece.Vertices) combined.push_back(v.position);
+    for (const MeshVertex& v : piece.CutVertices) combined.push_back(v.position);
+    std::vector<int> indices = piece.Triangles[0];
+    indices.insert(indices.end(), piece.Triangles[1].begin(), piece.Triangles[1].end());
+    Require(fracture::MeshMeasures::AnalyseEdges(combined, indices).openEdgeCount == 0);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -189,7 +254,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ByteReader reader(data, size);
   const std::uint8_t header = reader.Byte();
   const auto mode = static_cast<ByteReader::Coordinates>((header >> 1) % 3);
-  if (header % 2 == 0) {
+  if (header % 4 == 3) {
+    FuzzFracture(reader);
+  } else if (header % 2 == 0) {
     FuzzTriangulators(reader, mode);
   } else {
     FuzzSlicer(reader, mode);

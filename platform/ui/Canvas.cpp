@@ -7,6 +7,10 @@
 namespace platform {
 
 float Canvas::scaleFactor() const {
+  if (scaleMode == CanvasScaleMode::Expand && referenceResolution.x > 0.0f && referenceResolution.y > 0.0f &&
+      Screen::width > 0 && Screen::height > 0)
+    return std::min(static_cast<float>(Screen::width) / referenceResolution.x,
+                    static_cast<float>(Screen::height) / referenceResolution.y);
   return CanvasScaleFactor(Vector2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)),
                            referenceResolution, matchWidthOrHeight);
 }

@@ -11,9 +11,15 @@
 
 namespace platform {
 
+/// How the canvas follows the window: blend the width and height ratios by matchWidthOrHeight,
+/// or Expand, which takes the smaller ratio so the whole reference rect always fits in the window
+/// (a phone layout stays whole in a landscape window; the spare room is added at the sides).
+enum class CanvasScaleMode { MatchWidthOrHeight, Expand };
+
 class Canvas : public Component {
  public:
   Vector2 referenceResolution{1080.0f, 1920.0f};
+  CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0.5f;  ///< 0 scales with the width, 1 with the height
   int sortingOrder = 0;
 
@@ -26,6 +32,7 @@ class Canvas : public Component {
   void OnDisable() override;
   void Visit(Visitor& v) override {
     v.Field("referenceResolution", referenceResolution);
+    v.Field("scaleMode", scaleMode);
     v.Field("matchWidthOrHeight", matchWidthOrHeight);
     v.Field("sortingOrder", sortingOrder);
   }

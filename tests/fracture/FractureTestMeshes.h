@@ -108,10 +108,13 @@ inline platform::Mesh UvSphere(float radius, int rings, int segments) {
   const float pi = std::numbers::pi_v<float>;
   for (int r = 0; r <= rings; ++r) {
     const float theta = pi * static_cast<float>(r) / static_cast<float>(rings);
+    // The poles exactly (sin(pi) in floats is not 0), so that the pole triangles share their
+    // corners exactly and the sphere is closed with exact positions.
+    const float sinTheta = r == 0 || r == rings ? 0.0f : std::sin(theta);
+    const float cosTheta = r == 0 ? 1.0f : r == rings ? -1.0f : std::cos(theta);
     for (int s = 0; s <= segments; ++s) {
-      const float phi = 2.0f * pi * static_cast<float>(s) / static_cast<float>(segments);
-      const platform::Vector3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
-                                std::sin(theta) * std::sin(phi));
+      const float phi = 2.0f * pi * static_cast<float>(s % segments) / static_cast<float>(segments);
+      const platform::Vector3 n(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
       builder.AddVertex(n * radius, n,
                         {static_cast<float>(s) / segments, static_cast<float>(r) / rings});
     }

@@ -89,7 +89,7 @@ TEST(MeshMeasuresTest, CopiesMergeOnlyWithinTheTolerance) {
     SCOPED_TRACE(shift);
     TriangleSoup box = Box({0, 0, 0}, {1, 1, 1}, true);
     for (int i = 0; i < 4; ++i) box.positions[static_cast<size_t>(i)].y += shift;
-    EXPECT_EQ(MeshMeasures::IsClosed(box.positions, box.indices), closed);
+    EXPECT_EQ(MeshMeasures::AnalyseEdgesWithin(box.positions, box.indices).closed(), closed);
   }
 }
 
@@ -114,7 +114,7 @@ TEST(MeshMeasuresTest, TrianglesWithMergedCornersAreLeftOut) {
   TriangleSoup box = Box({0, 0, 0}, {1, 1, 1}, false);
   box.positions.push_back({3e-6f, 0, 0});  // merges with corner 0
   box.indices.insert(box.indices.end(), {0, 8, 7});
-  const auto report = MeshMeasures::AnalyseEdges(box.positions, box.indices);
+  const auto report = MeshMeasures::AnalyseEdgesWithin(box.positions, box.indices);
   EXPECT_EQ(report.degenerateTriangleCount, 1);
   EXPECT_TRUE(report.closed());
 }
@@ -200,7 +200,7 @@ TEST(MeshMeasuresTest, HashedMergeMatchesPairwiseScanOnNearCoincidentPoints) {
     std::uniform_int_distribution<int> pick(0, static_cast<int>(positions.size()) - 1);
     std::vector<int> indices;
     for (int t = 0; t < 300; ++t) indices.insert(indices.end(), {pick(rng), pick(rng), pick(rng)});
-    const auto fast = MeshMeasures::AnalyseEdges(positions, indices);
+    const auto fast = MeshMeasures::AnalyseEdgesWithin(positions, indices);
     const auto slow = BruteForceReport(positions, indices);
     EXPECT_EQ(fast.edgeCount, slow.edgeCount);
     EXPECT_EQ(fast.openEdgeCount, slow.openEdgeCount);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -142,10 +143,10 @@ TEST(MeshSlicerTest, TopOutlineIsAClosedLoopAndTheBottomCapSharesItsPoints) {
   const FragmentData& top = halves.top;
   const FragmentData& bottom = halves.bottom;
 
-  // Adjacent split triangles each make the shared point: the bottom keeps the unwelded list.
-  ASSERT_EQ(bottom.CutVertices.size(), 2 * top.Constraints.size());
-  ASSERT_LT(top.CutVertices.size(), bottom.CutVertices.size());
-  // After welding every outline vertex starts exactly one edge and ends exactly one edge.
+  // Adjacent split triangles share their crossing point: one cut vertex per outline corner, the
+  // same list in both halves, and every vertex starts exactly one edge and ends exactly one.
+  ASSERT_EQ(bottom.CutVertices.size(), top.CutVertices.size());
+  ASSERT_EQ(top.CutVertices.size(), top.Constraints.size());
   std::vector<int> starts(top.CutVertices.size()), ends(top.CutVertices.size());
   for (const EdgeConstraint& edge : top.Constraints) {
     ASSERT_NE(edge.v1, edge.v2);
@@ -156,7 +157,7 @@ TEST(MeshSlicerTest, TopOutlineIsAClosedLoopAndTheBottomCapSharesItsPoints) {
     EXPECT_EQ(starts[i], 1) << i;
     EXPECT_EQ(ends[i], 1) << i;
   }
-  // The bottom cap is built from the top's welded points, so both caps meet their surfaces.
+  // The bottom cap is built from the top's points, so both caps meet their surfaces.
   for (std::size_t i = 0; i < top.CutVertices.size(); ++i) {
     EXPECT_EQ(bottom.CutVertices[i].position, top.CutVertices[i].position);
     EXPECT_EQ(bottom.CutVertices[i].normal, -top.CutVertices[i].normal);
@@ -183,20 +184,19 @@ TEST(MeshSlicerTest, CapTextureCoordinatesRunInObjectUnitsFromTheOutlineCorner) 
   EXPECT_NEAR(hi.y, offset.y + 2.0f * scale.y, 1e-5f);
 }
 
-TEST(MeshSlicerTest, VertexOnThePlaneBecomesTheLoneTopVertex) {
-  // One triangle with its third vertex on the plane and two below.
+TEST(MeshSlicerTest, VertexOnThePlaneBordersBothHalvesAndSplitsNothing) {
+  // One triangle with its third vertex on the plane and two below: it stays whole in the bottom
+  // half, and the top gets no sliver of zero area.
   FragmentData data(0, 0);
   data.Vertices = {MeshVertex({0, -1, 0}, {0, 0, -1}, {0, 0}), MeshVertex({1, -1, 0}, {0, 0, -1}, {1, 0}),
                    MeshVertex({0.5f, 0, 0}, {0, 0, -1}, {0.5f, 1})};
   data.AddTriangle(0, 1, 2, SlicedMeshSubmesh::Default);
   data.IndexMap.assign(3, 0);
   const Halves halves = Cut(data, Vector3(0, 1, 0), Vector3(0.0f));
-  // The top piece is degenerate (both crossings fall on the vertex); the bottom keeps the area.
-  ASSERT_EQ(halves.top.Triangles[0].size(), 3u);
-  ASSERT_EQ(halves.bottom.Triangles[0].size(), 6u);
-  ASSERT_EQ(halves.top.Constraints.size(), 1u);
-  EXPECT_EQ(halves.top.CutVertices.size(), 1u);  // the outline edge's ends coincide
-  EXPECT_NEAR(CapArea(halves.top), 0.0, 0.0);
+  EXPECT_TRUE(halves.top.Triangles[0].empty());
+  ASSERT_EQ(halves.bottom.Triangles[0].size(), 3u);
+  EXPECT_TRUE(halves.top.CutVertices.empty());
+  EXPECT_TRUE(halves.bottom.Triangles[1].empty());
 }
 
 // A triangle with its lone vertex c on top and a, b below, where a lies so close to the plane that
@@ -233,8 +233,8 @@ TEST(MeshSlicerTest, CrossingPushedPastTheEdgeEndByRoundingIsKept) {
   data.AddTriangle(0, 1, 2, SlicedMeshSubmesh::Default);
   const Halves halves = Cut(data, n, o);
   // Dropping the triangle would leave a hole in both halves; kept, its pieces cover it.
-  ASSERT_EQ(halves.top.Triangles[0].size(), 3u);
-  ASSERT_EQ(halves.bottom.Triangles[0].size(), 6u);
+  ASSERT_FALSE(halves.top.Triangles[0].empty());
+  ASSERT_FALSE(halves.bottom.Triangles[0].empty());
   double area = 0.0;
   for (const FragmentData* half : {&halves.top, &halves.bottom}) {
     const auto& t = half->Triangles[0];
@@ -281,10 +281,19 @@ TEST(MeshSlicerTest, EdgeSharedByTwoSplitTrianglesCrossesAtOnePoint) {
   data.AddTriangle(0, 1, 2, SlicedMeshSubmesh::Default);
   data.AddTriangle(1, 0, 3, SlicedMeshSubmesh::Default);
   const Halves halves = Cut(data, n, o);
-  ASSERT_EQ(halves.top.Constraints.size(), 2u);
-  // Four crossing points, of which the two on p-q are one and the same.
-  EXPECT_EQ(halves.bottom.CutVertices.size(), 4u);
-  EXPECT_EQ(halves.top.CutVertices.size(), 3u);
+  // The two triangles' crossings on p-q are one and the same point (or p, when it lies within the
+  // plane tolerance): the outline is one chain, the same in both halves, and every outline point
+  // is exactly a vertex of both surfaces.
+  ASSERT_EQ(halves.top.CutVertices.size(), halves.top.Constraints.size() + 1);
+  ASSERT_EQ(halves.bottom.CutVertices.size(), halves.top.CutVertices.size());
+  for (std::size_t i = 0; i < halves.top.CutVertices.size(); ++i) {
+    const Vector3 point = halves.top.CutVertices[i].position;
+    EXPECT_EQ(halves.bottom.CutVertices[i].position, point);
+    for (const FragmentData* half : {&halves.top, &halves.bottom}) {
+      EXPECT_TRUE(std::any_of(half->Vertices.begin(), half->Vertices.end(),
+                              [&](const MeshVertex& v) { return v.position == point; }));
+    }
+  }
 }
 
 TEST(MeshSlicerTest, SourceCapIsCutAgainIntoCutFacePieces) {

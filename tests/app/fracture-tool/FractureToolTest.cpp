@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/fracture-tool/MeshImport.h"
@@ -28,6 +29,27 @@ constexpr const char* kCubeObj =
     "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
     "f 1 4 3\nf 1 3 2\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\n"
     "f 4 8 7\nf 4 7 3\nf 1 5 8\nf 1 8 4\nf 2 3 7\nf 2 7 6\n";
+
+
+// OBJ text of the axis box lo..hi (faces outward, or inward when `inward`), its vertices numbered
+// from `first` + 1.
+std::string BoxObj(float lo, float hi, bool inward, int first, int dropFaces = 0) {
+  std::string text;
+  for (int i = 0; i < 8; ++i) {
+    text += "v " + std::to_string(i & 1 ? hi : lo) + " " + std::to_string(i & 2 ? hi : lo) + " " +
+            std::to_string(i & 4 ? hi : lo) + "\n";
+  }
+  // Outward quads of the box (corner bit 1 = x, 2 = y, 4 = z), as two triangles each.
+  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (int q = dropFaces; q < 6; ++q) {
+    for (const auto& [a, b, c] : {std::tuple{0, 1, 2}, std::tuple{0, 2, 3}}) {
+      const int i = quads[q][a] + first + 1, j = quads[q][b] + first + 1, k = quads[q][c] + first + 1;
+      text += inward ? "f " + std::to_string(i) + " " + std::to_string(k) + " " + std::to_string(j) + "\n"
+                     : "f " + std::to_string(i) + " " + std::to_string(j) + " " + std::to_string(k) + "\n";
+    }
+  }
+  return text;
+}
 
 struct RunResult {
   int code = -1;
@@ -135,6 +157,18 @@ TEST_F(FractureToolTest, SliceCubeGivesTwoClosedHalves) {
   ExpectClosedFragmentsAddingUp(summary, out, 1.0);
   EXPECT_NEAR(summary["fragments"][0]["volume"].get<double>(), 0.75, 1e-6);  // the top half
   EXPECT_NEAR(summary["fragments"][1]["volume"].get<double>(), 0.25, 1e-6);
+}
+
+TEST_F(FractureToolTest, SliceNormalOfAnyLengthGivesTheSameClosedHalves) {
+  for (const char* length : {"1e-30", "1e-5", "1e20"}) {
+    SCOPED_TRACE(length);
+    const fs::path out = dir_ / (std::string("halves-") + length);
+    const json summary = RunOk({"slice", cube_, "--normal", "0", length, "0", "--origin", "0.5", "0.25",
+                                "0.5", "--out", out.string()});
+    ASSERT_EQ(summary["fragments"].size(), 2u);
+    ExpectClosedFragmentsAddingUp(summary, out, 1.0);
+    EXPECT_NEAR(summary["fragments"][0]["volume"].get<double>(), 0.75, 1e-6);
+  }
 }
 
 TEST_F(FractureToolTest, GlbOutputReadsBackWithTheSameTriangles) {
@@ -267,6 +301,90 @@ TEST_F(FractureToolTest, IslandsSplitPiecesIntoTheirConnectedParts) {
   for (const json& fragment : parts["fragments"]) {
     EXPECT_NEAR(fragment["volume"].get<double>(), 0.5, 1e-6);
   }
+}
+
+TEST_F(FractureToolTest, WarningsAreReportedAndStrictMakesThemExitThree) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string warning;  ///< empty: no warning expected
+  };
+  const std::vector<Case> cases = {
+      {"clean cube", cube_, ""},
+      {"inside out", Write("inverted.obj", BoxObj(0, 1, true, 0)), "inside out"},
+      {"open", Write("open.obj", BoxObj(0, 1, false, 0, 1)), "not closed"},
+      {"overlapping shells",
+       Write("overlap.obj", BoxObj(0, 1, false, 0) + BoxObj(0.3f, 1.3f, false, 8) + BoxObj(0.6f, 1.6f, false, 16)),
+       "overlaps itself"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir_ / (std::string(c.name) + "-out");
+    const RunResult plain = Run({"cut", c.input, "--count", "8", "--out", out.string()});
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    const json summary = json::parse(plain.out);
+    const json& warnings = summary["warnings"];
+    const RunResult strict =
+        Run({"cut", c.input, "--count", "8", "--strict", "--out", (out.string() + "-strict")});
+    if (c.warning.empty()) {
+      EXPECT_TRUE(warnings.empty()) << warnings.dump();
+      EXPECT_EQ(plain.err.find("warning"), std::string::npos) << plain.err;
+      EXPECT_EQ(strict.code, 0) << strict.err;
+      continue;
+    }
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.dump().find(c.warning), std::string::npos) << warnings.dump();
+    EXPECT_NE(plain.err.find("warning: "), std::string::npos);
+    EXPECT_NE(plain.err.find(c.warning), std::string::npos) << plain.err;
+    EXPECT_EQ(strict.code, 3) << strict.err;
+    EXPECT_TRUE(fs::exists(out.string() + "-strict"));  // the output is written all the same
+  }
+  // The inside-out cube is turned right side out: closed pieces of positive volume.
+  const json turned = RunOk({"cut", cases[1].input, "--count", "8", "--out", (dir_ / "turned").string()});
+  ExpectClosedFragmentsAddingUp(turned, dir_ / "turned", 1.0);
+}
+
+TEST_F(FractureToolTest, CavityStaysWithTheShellAroundItUnderIslands) {
+  // A box of side 2 with a box-shaped cavity of side 1; a slice above the cavity leaves it in the
+  // bottom half, which is one solid of volume 8 * 0.7 - 1.
+  const std::string input = Write("hollow.obj", BoxObj(-1, 1, false, 0) + BoxObj(-0.5f, 0.5f, true, 8));
+  const json summary = RunOk({"slice", input, "--normal", "0", "1", "0", "--origin", "0", "0.8", "0",
+                              "--islands", "--out", (dir_ / "hollow").string()});
+  ASSERT_EQ(summary["fragments"].size(), 2u);
+  ExpectClosedFragmentsAddingUp(summary, dir_ / "hollow", 7.0);
+  EXPECT_NEAR(summary["fragments"][1]["volume"].get<double>(), 4 * 1.8 - 1.0, 1e-5);
+}
+
+TEST_F(FractureToolTest, InputsThatWouldTakeTooMuchMemoryAreRefused) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"PLY declaring 2e9 vertices",
+       Write("big.ply", "ply\nformat ascii 1.0\nelement vertex 2000000000\nproperty float x\n"
+                        "property float y\nproperty float z\nelement face 1\n"
+                        "property list uchar int vertex_indices\nend_header\n"),
+       "more than the file's size can hold"},
+      {"OFF declaring 1e9 faces", Write("big.off", "OFF\n3 1000000000 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"),
+       "more than the file's size can hold"},
+      {"GLB declaring a 4 GiB chunk",
+       Write("tiny.glb", std::string("glTF\x02\0\0\0\xf0\xff\xff\xff\0\xff\xff\xffJSON{}", 22)),
+       "--max-memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = Run({"cut", c.path, "--count", "2", "--out", (dir_ / "never").string()});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("'" + c.path + "'"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir_ / "never"));
+  }
+  // A limit below what an ordinary file needs refuses it too; a bad size is a usage error.
+  const RunResult bad = Run({"cut", cube_, "--count", "2", "--max-memory", "lots"});
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.err.find("usage error: --max-memory"), std::string::npos) << bad.err;
 }
 
 TEST_F(FractureToolTest, UnreadableInputIsNamedAndNothingIsWritten) {

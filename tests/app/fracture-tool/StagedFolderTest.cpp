@@ -1,7 +1,10 @@
 #include "app/fracture-tool/StagedFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -79,6 +82,48 @@ TEST_F(StagedFolderTest, RefusesTargetsThatHoldSomething) {
   EXPECT_THROW(folder.Commit(), WriteError);
   EXPECT_EQ(EntriesIn(late), 1);
   EXPECT_TRUE(fs::exists(full / "keep.txt"));
+}
+
+TEST_F(StagedFolderTest, OutputFollowsTheUmaskAndLinkedTargetsAreWrittenThrough) {
+  const mode_t previous = umask(022);
+  {
+    StagedFolder folder(root_ / "plain");
+    folder.WriteFile("a.txt", "one");
+    folder.Commit();
+  }
+  umask(previous);
+  EXPECT_EQ(fs::status(root_ / "plain").permissions() & fs::perms::all,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                fs::perms::others_read | fs::perms::others_exec);
+
+  // A link to an empty folder: the files land in that folder and the link stays a link.
+  fs::create_directory(root_ / "real");
+  fs::create_directory_symlink(root_ / "real", root_ / "link");
+  {
+    StagedFolder folder(root_ / "link");
+    folder.WriteFile("b.txt", "two");
+    folder.Commit();
+  }
+  EXPECT_TRUE(fs::is_symlink(root_ / "link"));
+  EXPECT_TRUE(fs::exists(root_ / "real" / "b.txt"));
+  // A link to nothing is refused.
+  fs::create_directory_symlink(root_ / "gone", root_ / "dangling");
+  EXPECT_THROW(StagedFolder(root_ / "dangling"), WriteError);
+}
+
+TEST_F(StagedFolderTest, InterruptWhileStagingRemovesTheStagingFolder) {
+  const fs::path target = root_ / "out";
+  try {
+    StagedFolder folder(target);
+    folder.WriteFile("a.txt", "one");
+    std::raise(SIGINT);  // only noted while the folder stages
+    folder.WriteFile("b.txt", "two");
+    FAIL() << "the write after the interrupt went through";
+  } catch (const Interrupted& stop) {
+    EXPECT_EQ(stop.signal, SIGINT);
+  }
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(EntriesIn(root_), 0);  // no hidden staging folder left
 }
 
 }  // namespace

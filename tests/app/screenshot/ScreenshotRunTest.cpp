@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -99,8 +100,8 @@ TEST_F(ScreenshotRunTest, ShotShowsSkyGroundAndTheHudText) {
 
   // Between the corner icons and the level label, the top of the view is sky.
   EXPECT_GT(picture.Share(100, 0, 440, 20, SkyLike), 0.9f);
-  // Below the shop panel, left of the launcher, the view is the ground.
-  EXPECT_GT(picture.Share(20, 870, 300, 950, GroundLike), 0.9f);
+  // Left of the shop button, under the launcher's side, the view is the ground.
+  EXPECT_GT(picture.Share(20, 870, 130, 950, GroundLike), 0.9f);
   // "LEVEL1" in white, in the level label's rect (700 x 110 reference units hanging 190 below
   // the top, centred: at 540 x 960 it spans x 95..445, rows 95..150).
   const float text = picture.Share(95, 95, 445, 150, TextLike);
@@ -116,6 +117,34 @@ TEST_F(ScreenshotRunTest, ShotShowsSkyGroundAndTheHudText) {
   EXPECT_GT(picture.Share(20, 30, 65, 75, RedLike), 0.02f) << "the rocket's red nose and fins";
   EXPECT_GT(picture.Share(375, 30, 420, 75, SkyLike), 0.1f) << "the coin is round";
   EXPECT_GT(picture.Share(375, 30, 420, 75, GoldLike), 0.4f) << "no coin";
+}
+
+// --size sets the picture's size, and the phone layout fits whole in portrait and landscape
+// windows: the level label at the top and the shop button at the bottom both show their text.
+TEST_F(ScreenshotRunTest, ShotsHonourTheSizeAndKeepTheTopAndBottomOfTheHud) {
+  const struct {
+    int width, height;
+  } sizes[] = {{540, 960}, {1280, 720}};
+  for (const auto& size : sizes) {
+    const std::string shot = (root_ / ("shot-" + std::to_string(size.width) + ".png")).string();
+    std::string log;
+    fs::remove_all(root_ / "data");
+    ASSERT_EQ(RunHeadless(shot, log, "--size " + std::to_string(size.width) + "x" +
+                                         std::to_string(size.height)), 0) << log;
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.Loaded()) << log;
+    ASSERT_EQ(picture.width(), size.width);
+    ASSERT_EQ(picture.height(), size.height);
+    // The whole 1080 x 1920 reference fits: pixels per canvas unit is the smaller ratio.
+    const float scale = std::min(size.width / 1080.0f, size.height / 1920.0f);
+    const int middle = size.width / 2;
+    const auto px = [scale](float units) { return static_cast<int>(units * scale); };
+    const float label = picture.Share(middle - px(300), px(195), middle + px(300), px(295), TextLike);
+    EXPECT_GT(label, 0.03f) << size.width << ": no level label at the top";
+    // The shop button: 520 x 150 units, 60 above the bottom edge; "SKINS" right of its icon.
+    const float skins = picture.Share(middle - px(60), size.height - px(200), middle + px(240), size.height - px(70), TextLike);
+    EXPECT_GT(skins, 0.03f) << size.width << ": no shop button at the bottom";
+  }
 }
 
 TEST_F(ScreenshotRunTest, SequenceWritesOnePicturePerListedFrame) {

@@ -100,6 +100,24 @@ TEST_F(CanvasTest, ACornerLabelKeepsItsCornerAtPhoneAndReferenceSizes) {
   }
 }
 
+// Expand keeps the whole reference rect inside any window: a landscape window of a portrait
+// layout gets room at the sides instead of cutting off the top and bottom rows.
+TEST_F(CanvasTest, ExpandFitsTheWholeReferenceRectInPortraitAndLandscapeWindows) {
+  canvas_->scaleMode = CanvasScaleMode::Expand;
+  const struct {
+    int width, height;
+    float scale;
+  } sizes[] = {{540, 960, 0.5f}, {1080, 1920, 1.0f}, {1280, 720, 0.375f}, {1080, 2400, 1.0f}};
+  for (const auto& size : sizes) {
+    Screen::width = size.width;
+    Screen::height = size.height;
+    EXPECT_FLOAT_EQ(canvas_->scaleFactor(), size.scale) << size.width << "x" << size.height;
+    const UiRect whole = canvas_->canvasRect();
+    EXPECT_GE(whole.size().x, 1080.0f - 1e-3f) << size.width;
+    EXPECT_GE(whole.size().y, 1920.0f - 1e-3f) << size.width;
+  }
+}
+
 TEST_F(CanvasTest, ChildrenAreLaidOutInsideTheirParentAndInactiveOnesAreSkipped) {
   Screen::width = 1080;
   Screen::height = 1920;
