@@ -1,9 +1,11 @@
 #include <string_view>
 
+#include "ads/AdsManager.h"
 #include "content/AimRig.h"
 #include "content/Effects.h"
 #include "content/GameSceneVisuals.h"
 #include "content/PhysicsLayers.h"
+#include "content/RewardOffers.h"
 #include "content/RocketBlasts.h"
 #include "content/RocketTemplates.h"
 #include "content/Scenes.h"
@@ -119,6 +121,11 @@ void BuildGameScene() {
   GameObject* managerObject = GameObject::Create("GameManager");
   GameManager& manager = *managerObject->AddComponent<GameManager>();
   GameObject::Create("AttributionInit")->AddComponent<AttributionInit>();
+  // Every level brings its controller along; the first one stays for the run and the later
+  // ones remove themselves. Tagged before the component is added: its creation counts the tag.
+  GameObject* ads = GameObject::Create("AdsManager");
+  ads->SetTag(AdsManager::kTag);
+  ads->AddComponent<AdsManager>();
 
   GameObject::Create("Floor")->SetTag("Floor");
 
@@ -137,6 +144,7 @@ void BuildGameScene() {
   BuildAimRig(canvas, rockets.rocket);
   AddGameSceneVisuals();
   BuildScreens(canvas, manager);
+  BuildRewardOffers(canvas, manager);
   ConfigurePhysicsLayers();
 }
 

@@ -1,6 +1,6 @@
 #include "flow/GameManager.h"
 
-#include "ads/AdsManager.h"
+#include "ads/AdsManagerFlags.h"
 #include "flow/GameSettings.h"
 #include "flow/LevelEvents.h"
 #include "flow/NumberFormat.h"
@@ -220,7 +220,7 @@ platform::Sequence GameManager::GiveTimeToFail() {
 platform::Sequence GameManager::LevelCompletedStuff() {
   if (!SetActive(Confetti, true)) co_return;
   co_await Wait(2.5f);
-  if (CanShowInter) AdsManager::ShowFSAd = true;
+  if (CanShowInter) AdsManagerFlags::ShowFSAd = true;
   co_await Wait(0.1f);
   if (!SetActive(WinBackingFade, true)) co_return;
   co_await Wait(0.9f);
@@ -233,7 +233,7 @@ platform::Sequence GameManager::LevelCompletedStuff() {
 platform::Sequence GameManager::LevelFailedStuff() {
   if (!SetActive(OutOfAmmo, true)) co_return;
   co_await Wait(2.5f);
-  if (CanShowInter) AdsManager::ShowFSAd = true;
+  if (CanShowInter) AdsManagerFlags::ShowFSAd = true;
   co_await Wait(0.1f);
   if (!SetActive(LoseBackingFade, true)) co_return;
   co_await Wait(0.9f);

@@ -17,6 +17,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/sdk/AdMediation.h"
+#include "platform/sdk/AdSettings.h"
 #include "platform/sdk/SdkConfig.h"
 #include "weapons/ShotEvents.h"
 
@@ -51,8 +53,18 @@ void BuildGameSceneWithPracticeTarget() {
   game::content::BuildPracticeTarget();
 }
 
-std::string Prepare(const platform::AppOptions& /*options*/, const std::string& /*dataDir*/) {
+// The ad service plays by config/ads.json, with --ads over it.
+std::string ConfigureAds(const platform::AppOptions& options) {
+  platform::AdSettingsResult ads = platform::LoadAdSettings(platform::FindAdSettingsPath());
+  if (ads.Ok() && !options.ads.empty()) ads = platform::ApplyAdSettingsOverride(ads.settings, options.ads);
+  if (!ads.Ok()) return ads.error;
+  platform::AdMediation::Configure(ads.settings);
+  return {};
+}
+
+std::string Prepare(const platform::AppOptions& options, const std::string& /*dataDir*/) {
   if (std::string error = game::SdkSettings::Load(platform::FindSdkConfigPath()); !error.empty()) return error;
+  if (std::string error = ConfigureAds(options); !error.empty()) return error;
   std::printf("seed %lu\n", static_cast<unsigned long>(platform::Random::seed()));
   std::fflush(stdout);
   game::content::RegisterScenes();

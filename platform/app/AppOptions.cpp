@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/sdk/AdSettings.h"
+
 namespace platform {
 namespace {
 
@@ -90,6 +92,13 @@ struct Parser {
     return true;
   }
 
+  // Checked here so a bad value is a command-line error; applied over the file at start.
+  bool ParseAds(std::string_view flag) {
+    if (!ParseText(flag, result.options.ads)) return false;
+    const AdSettingsResult check = ApplyAdSettingsOverride({}, result.options.ads);
+    return check.Ok() || Fail(check.error);
+  }
+
   // Comma-separated frame numbers, each 1 to kMaxFrames; kept sorted without repeats.
   bool ParseFrameList(std::string_view flag) {
     std::string_view value;
@@ -141,6 +150,7 @@ struct Parser {
     if (flag == "--screenshot-at") return ParseFrameList(flag);
     if (flag == "--replay") return ParseText(flag, o.replay);
     if (flag == "--record") return ParseText(flag, o.record);
+    if (flag == "--ads") return ParseAds(flag);
     return Fail("unknown flag " + Quoted(flag));
   }
 };
@@ -184,6 +194,8 @@ std::string AppUsage(std::string_view program) {
       "                        instead write frames F1, F2, ... to FILE-F1.png, FILE-F2.png, ...\n"
       "  --replay FILE         play recorded input from FILE\n"
       "  --record FILE         record the input of this run to FILE\n"
+      "  --ads SPEC            ad service settings for play testing, e.g. fill=0.5,delay=2\n"
+      "                        (delay, fill, fail, countdown, seed; over config/ads.json)\n"
       "  --help                print this text\n";
   return usage;
 }

@@ -17,6 +17,8 @@
 //                         them, from 1) to FILE-F1.png, FILE-F2.png, ...; needs --screenshot
 //   --replay FILE         play recorded input from FILE
 //   --record FILE         record the input of this run to FILE
+//   --ads SPEC            override the ad service settings of config/ads.json for play
+//                         testing, e.g. fill=0.5,delay=2 (see platform/sdk/AdSettings.h)
 //   --help                print the usage and exit
 
 #include <cstdint>
@@ -40,6 +42,7 @@ struct AppOptions {
   std::vector<std::int64_t> screenshotFrames;  ///< --screenshot-at, ascending, no repeats
   std::string replay;
   std::string record;
+  std::string ads;  ///< --ads override, checked while parsing; empty: the file's settings
   bool help = false;
 
   static constexpr std::int64_t kDefaultFrames = 600;

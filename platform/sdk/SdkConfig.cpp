@@ -111,13 +111,17 @@ SdkConfigResult LoadSdkConfig(const std::string& path) {
 
 std::string FindSdkConfigPath(const std::string& overridePath) {
   if (!overridePath.empty()) return overridePath;
+  return FindConfigPath(kFileName);
+}
+
+std::string FindConfigPath(const std::string& fileName) {
   std::error_code ec;
   const std::string exeDir = ExeDirectory();
   if (!exeDir.empty()) {
-    const auto besideBuild = std::filesystem::path(exeDir) / ".." / "config" / kFileName;
+    const auto besideBuild = std::filesystem::path(exeDir) / ".." / "config" / fileName;
     if (std::filesystem::is_regular_file(besideBuild, ec)) return besideBuild.lexically_normal().string();
   }
-  return (std::filesystem::path(TB_SOURCE_CONFIG_DIR) / kFileName).string();
+  return (std::filesystem::path(TB_SOURCE_CONFIG_DIR) / fileName).string();
 }
 
 }  // namespace platform

@@ -40,4 +40,8 @@ SdkConfigResult LoadSdkConfig(const std::string& path);
 /// when that exists (the build copies it there); else the source tree's config/sdk.json.
 std::string FindSdkConfigPath(const std::string& overridePath = {});
 
+/// The build configuration file `fileName` of config/: <binary dir>/../config/`fileName` when that
+/// exists (the build copies it there); else the source tree's config/`fileName`.
+std::string FindConfigPath(const std::string& fileName);
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/render/Screen.h"
+#include "platform/ui/SafeArea.h"
 
 namespace platform {
 
@@ -17,8 +18,11 @@ float Canvas::scaleFactor() const {
 
 UiRect Canvas::canvasRect() const {
   const float scale = scaleFactor();
-  return {Vector2(0.0f),
-          Vector2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)) / scale};
+  const Vector2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+  if (!fitSafeArea) return {Vector2(0.0f), screen / scale};
+  const float bottom = std::clamp(SafeArea::bottomPixels, 0.0f, screen.y);
+  const float top = std::clamp(screen.y - SafeArea::topPixels, bottom, screen.y);
+  return {Vector2(0.0f, bottom) / scale, Vector2(screen.x, top) / scale};
 }
 
 void Canvas::OnEnable() {

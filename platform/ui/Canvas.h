@@ -22,10 +22,13 @@ class Canvas : public Component {
   CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0.5f;  ///< 0 scales with the width, 1 with the height
   int sortingOrder = 0;
+  /// Lay out inside SafeArea (above a bottom banner); off for what is drawn over the strips.
+  bool fitSafeArea = true;
 
   /// Pixels per canvas unit at the current screen size.
   float scaleFactor() const;
-  /// The whole canvas in canvas units (origin at the bottom left).
+  /// The canvas in canvas units (origin at the bottom left of the window): the whole window, or
+  /// with fitSafeArea the part of it between the SafeArea strips.
   UiRect canvasRect() const;
 
   void OnEnable() override;
@@ -35,6 +38,7 @@ class Canvas : public Component {
     v.Field("scaleMode", scaleMode);
     v.Field("matchWidthOrHeight", matchWidthOrHeight);
     v.Field("sortingOrder", sortingOrder);
+    v.Field("fitSafeArea", fitSafeArea);
   }
 
   /// Enabled canvases on active objects, in the order they were enabled.

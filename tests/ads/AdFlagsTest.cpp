@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/AdsManager.h"
+#include "ads/AdsManagerFlags.h"
 #include "ads/RewardGrant.h"
 #include "platform/core/StaticsRegistry.h"
 
@@ -19,22 +19,22 @@ TEST(AdFlagsTest, EachOwnerHasItsOwnGrantFlag) {
 }
 
 TEST(AdFlagsTest, FreshProgramResetsEveryRequestAndGrantFlag) {
-  AdsManager::RewardAdReady = true;
-  AdsManager::WhichReward = "MultiBar";
-  AdsManager::ShowFSAd = true;
-  AdsManager::ShowRewardAd = true;
-  AdsManager::WhichBoosterButton = "Split";
+  AdsManagerFlags::RewardAdReady = true;
+  AdsManagerFlags::WhichReward = "MultiBar";
+  AdsManagerFlags::ShowFSAd = true;
+  AdsManagerFlags::ShowRewardAd = true;
+  AdsManagerFlags::WhichBoosterButton = "Split";
   RewardGrant<UpgradeButton>::RewardGiven = true;
   RewardGrant<AShopButton>::RewardGiven = true;
   RewardGrant<RVWheel>::RewardGiven = true;
 
   platform::ResetAllStatics();
 
-  EXPECT_FALSE(AdsManager::RewardAdReady);
-  EXPECT_EQ(AdsManager::WhichReward, "");
-  EXPECT_FALSE(AdsManager::ShowFSAd);
-  EXPECT_FALSE(AdsManager::ShowRewardAd);
-  EXPECT_EQ(AdsManager::WhichBoosterButton, "");
+  EXPECT_FALSE(AdsManagerFlags::RewardAdReady);
+  EXPECT_EQ(AdsManagerFlags::WhichReward, "");
+  EXPECT_FALSE(AdsManagerFlags::ShowFSAd);
+  EXPECT_FALSE(AdsManagerFlags::ShowRewardAd);
+  EXPECT_EQ(AdsManagerFlags::WhichBoosterButton, "");
   EXPECT_FALSE(RewardGrant<UpgradeButton>::RewardGiven);
   EXPECT_FALSE(RewardGrant<AShopButton>::RewardGiven);
   EXPECT_FALSE(RewardGrant<RVWheel>::RewardGiven);

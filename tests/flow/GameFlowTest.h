@@ -38,6 +38,8 @@ class GameFlowTest : public platform::testing::SceneTest {
     SceneTest::SetUp();
     ResetServices();
     events_.clear();
+    // The development keys and ad unit ids, so the scene's ad controller starts as in a build.
+    EXPECT_EQ(SdkSettings::Load(platform::FindSdkConfigPath()), "");
     SdkSettings::Config.attributionKey = kTestAttributionKey;
     LevelEvents::SetListener([this](LevelEventKind kind, std::string_view detail) {
       events_.push_back({kind, std::string(detail)});
@@ -66,6 +68,9 @@ class GameFlowTest : public platform::testing::SceneTest {
     enemyCount_ = enemies;
     platform::SceneManager::RegisterScene(content::kGameSceneIndex, "Game", [this] {
       content::BuildGameScene();
+      // The flow's own tests watch the request flags themselves; the ad controller would
+      // consume them (and freeze the game for its interstitials). Tests of ads keep it.
+      if (!withAdController_) platform::DestroyImmediate(platform::GameObject::FindWithTag(AdsManager::kTag));
       for (int i = 0; i < enemyCount_; ++i) platform::GameObject::Create("Soldier")->SetTag("Enemy");
     });
   }
@@ -115,6 +120,7 @@ class GameFlowTest : public platform::testing::SceneTest {
 
   std::vector<Event> events_;
   int enemyCount_ = 0;
+  bool withAdController_ = false;
 };
 
 }  // namespace game::testing

@@ -13,7 +13,8 @@ AppOptionsResult Parse(std::vector<std::string_view> args) { return ParseAppOpti
 TEST(AppOptionsTest, AcceptsEveryDocumentedFlag) {
   const AppOptionsResult r =
       Parse({"--headless", "--frames", "300", "--data-dir", "/tmp/d", "--seed", "4294967295", "--size", "1080x1920",
-             "--fullscreen", "--screenshot", "shot.png", "--replay", "in.txt", "--record", "out.txt"});
+             "--fullscreen", "--screenshot", "shot.png", "--replay", "in.txt", "--record", "out.txt",
+             "--ads", "fill=0.5,delay=2"});
   ASSERT_TRUE(r.Ok()) << r.error;
   const AppOptions& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -28,6 +29,7 @@ TEST(AppOptionsTest, AcceptsEveryDocumentedFlag) {
   EXPECT_EQ(o.screenshot, "shot.png");
   EXPECT_EQ(o.replay, "in.txt");
   EXPECT_EQ(o.record, "out.txt");
+  EXPECT_EQ(o.ads, "fill=0.5,delay=2");
 }
 
 TEST(AppOptionsTest, DefaultsWithoutFlags) {
@@ -77,6 +79,9 @@ TEST(AppOptionsTest, BadValuesNameTheFlag) {
       {{"stray"}, "stray"},
       {{"--headless", "--headless"}, "--headless"},
       {{"--frames", "1", "--frames", "2"}, "--frames"},
+      {{"--ads", "fill=1.5"}, "--ads: fill"},
+      {{"--ads", "speed=2"}, "--ads: 'speed'"},
+      {{"--ads"}, "--ads"},
       {{"--screenshot", "s.png", "--screenshot-at", "10,x"}, "--screenshot-at"},
       {{"--screenshot", "s.png", "--screenshot-at", "0"}, "--screenshot-at"},
       {{"--screenshot", "s.png", "--screenshot-at", "10,,20"}, "--screenshot-at"},
@@ -107,7 +112,7 @@ TEST(AppOptionsTest, ScreenshotSequenceIsSortedWithoutRepeatsAndNamedPerFrame) {
 TEST(AppOptionsTest, UsageListsEveryFlag) {
   const std::string usage = AppUsage("townbuster");
   for (const char* flag : {"--headless", "--frames", "--data-dir", "--seed", "--size", "--fullscreen", "--screenshot",
-                           "--screenshot-at", "--replay", "--record", "--help"}) {
+                           "--screenshot-at", "--replay", "--record", "--ads", "--help"}) {
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
   }
 }

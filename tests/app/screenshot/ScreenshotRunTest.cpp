@@ -100,8 +100,10 @@ TEST_F(ScreenshotRunTest, ShotShowsSkyGroundAndTheHudText) {
 
   // Between the corner icons and the level label, the top of the view is sky.
   EXPECT_GT(picture.Share(100, 0, 440, 20, SkyLike), 0.9f);
-  // Left of the shop button, under the launcher's side, the view is the ground.
-  EXPECT_GT(picture.Share(20, 870, 130, 950, GroundLike), 0.9f);
+  // Left of the shop button, under the launcher's side, the view is the ground; under it, the
+  // banner's white strip (75 pixels at this size) has taken the bottom of the screen.
+  EXPECT_GT(picture.Share(20, 795, 130, 880, GroundLike), 0.9f);
+  EXPECT_GT(picture.Share(0, 890, 540, 960, TextLike), 0.9f) << "no banner strip";
   // "LEVEL1" in white, in the level label's rect (700 x 110 reference units hanging 190 below
   // the top, centred: at 540 x 960 it spans x 95..445, rows 95..150).
   const float text = picture.Share(95, 95, 445, 150, TextLike);
