@@ -46,6 +46,7 @@ void AnimationSystem::LateUpdate() {
   for (std::size_t i = 0; i < animators_.size(); ++i) {
     Animator* animator = animators_[i];
     if (animator == nullptr || !animator->isActiveAndEnabled()) continue;
+    animator->RestoreIKPose();
     animator->Evaluate(animator->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime
                                                                                 : Time::deltaTime);
   }
@@ -67,6 +68,7 @@ void AnimationSystem::RunIkPass() {
       Component& component = *components[c];
       if (component.isActiveAndEnabled()) component.OnAnimatorIK(0);
     }
+    if (object && animator->isActiveAndEnabled()) animator->SolveIK();
   }
 }
 

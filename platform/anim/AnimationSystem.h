@@ -4,8 +4,8 @@
 // the animators were enabled, then the IK pass.
 //
 // The IK pass runs after every pose of the frame is written: it calls OnAnimatorIK(0) on the
-// components of each animator's object whose `ikPass` is set. Look-at and limb goals set from
-// there belong to that pass (the hook point for two-bone IK).
+// components of each animator's object whose `ikPass` is set, then solves the look-at and limb
+// goals they set on the animator's rig (two-bone IK, see Animator.h).
 //
 // The service adds itself to the engine the first time an animator is enabled, like the physics
 // service, so neither the app nor a scene test registers it.

@@ -543,6 +543,7 @@ void Animator::OnEnable() {
 
 void Animator::OnDisable() {
   if (AnimationSystem* system = AnimationSystem::Current()) system->Unregister(*this);
+  savedBoneCount_ = 0;  // a disabled animator leaves the bones to whoever moves them now
 }
 
 namespace {

@@ -28,6 +28,16 @@
 // clip time 0, with its parameters as they were. Parameters are kept by copies (Instantiate) and
 // across controller changes when the new controller has a parameter of the same name.
 //
+// IK pass (with `ikPass` set): after the frame's poses are written the engine calls
+// OnAnimatorIK(0) on the components of the animator's object, which set goals here; right after
+// it the goals are solved on `rig`, in this order: the look-at turns the head toward its position
+// by its weight; then each limb goal (left foot, right foot, left hand, right hand) with a
+// position weight bends its limb by two-bone IK so the end moves that fraction of the way to the
+// goal position, and with a rotation weight turns the end that fraction of the way to the goal
+// rotation. Weights are clamped to 0 to 1 and hold until set again. The bones' poses from before
+// the solve come back at the start of the next animation step, so goals never add up over frames
+// on bones that no clip animates.
+//
 // Tracks find their objects by path when the animator first plays after it was enabled or got a
 // new controller, or when Rebind is called (after the hierarchy changed). A path that names no
 // object is reported once with a warning and its track is skipped.
@@ -40,6 +50,7 @@
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/anim/HumanRig.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -65,6 +76,27 @@ class Animator : public Component {
   float speed = 1.0f;  ///< multiplies every state's speed
   /// Calls OnAnimatorIK(0) on the object's components after the pose of each step is written.
   bool ikPass = false;
+  /// The bones the IK pass moves.
+  HumanRig rig;
+
+  // ---- IK goals (set from OnAnimatorIK) ----
+  void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+  void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+  void SetIKPosition(AvatarIKGoal goal, const Vector3& position);
+  void SetIKRotation(AvatarIKGoal goal, const Quaternion& rotation);
+  float GetIKPositionWeight(AvatarIKGoal goal) const { return goals_[Index(goal)].positionWeight; }
+  float GetIKRotationWeight(AvatarIKGoal goal) const { return goals_[Index(goal)].rotationWeight; }
+  Vector3 GetIKPosition(AvatarIKGoal goal) const { return goals_[Index(goal)].position; }
+  Quaternion GetIKRotation(AvatarIKGoal goal) const { return goals_[Index(goal)].rotation; }
+  void SetLookAtWeight(float weight);
+  void SetLookAtPosition(const Vector3& position) { lookAtPosition_ = position; }
+  float lookAtWeight() const { return lookAtWeight_; }
+  Vector3 lookAtPosition() const { return lookAtPosition_; }
+  /// Solves the goals on the rig now (the engine calls it after OnAnimatorIK).
+  void SolveIK();
+  /// Puts the bones the last solve moved back as they were before it (the engine calls it at
+  /// the start of each animation step).
+  void RestoreIKPose();
 
   // ---- Parameters ----
   /// Sets a bool parameter; a name the controller does not have is reported with a warning.
@@ -110,6 +142,7 @@ class Animator : public Component {
     v.Field("updateMode", updateMode);
     v.Field("speed", speed);
     v.Field("ikPass", ikPass);
+    v.Field("rig", rig);
   }
 
  private:
@@ -132,6 +165,19 @@ class Animator : public Component {
     const AnimationEvent* event;
     const AnimationClip* clip;
   };
+
+  struct IKGoal {
+    float positionWeight = 0.0f;
+    float rotationWeight = 0.0f;
+    Vector3 position{0.0f};
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  struct SavedBone {
+    Ref<GameObject> bone;
+    Quaternion localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  static int Index(AvatarIKGoal goal) { return static_cast<int>(goal); }
+  void SaveBone(GameObject* bone);
 
   void BindParameters() const;
   int ParameterIndex(std::string_view parameter) const;
@@ -170,6 +216,12 @@ class Animator : public Component {
   std::vector<std::uint8_t> touched_;  ///< bit 1: source clip, bit 2: destination clip
   std::vector<int> touchedList_;
   std::vector<PendingEvent> pendingEvents_;
+
+  IKGoal goals_[kAvatarIKGoalCount];
+  float lookAtWeight_ = 0.0f;
+  Vector3 lookAtPosition_{0.0f};
+  SavedBone savedBones_[3 * kAvatarIKGoalCount + 1];  ///< the pose before the last solve
+  int savedBoneCount_ = 0;
 };
 
 }  // namespace platform

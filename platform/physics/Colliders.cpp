@@ -20,7 +20,8 @@ void Collider::SetIsTrigger(bool isTrigger) {
 void Collider::SetMaterial(const PhysicMaterial& material) {
   material_ = material;
   if (colliderId_ != kNoId) {
-    PhysicsService::Get().world().SetColliderMaterial(colliderId_, material.dynamicFriction, material.bounciness);
+    PhysicsService::Get().world().SetColliderMaterial(colliderId_, material.dynamicFriction, material.bounciness,
+                                                      material.rollingResistance);
   }
 }
 

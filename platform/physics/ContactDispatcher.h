@@ -8,7 +8,8 @@
 //
 // Surfaces: a contact point's friction and bounciness are the averages of its two sides'. A
 // side is a collision object, or, on a body of several colliders, the one collider the point
-// lies on: each collider's shape carries its own surface.
+// lies on: each collider's shape carries its own surface (also read by the rolling resistance
+// pass after the step).
 //
 // Tests: Bullet's own, except that hulls meet hulls and boxes through HullContactAlgorithm, and
 // every pair of convex shapes passes through the RestingPairCache, which carries over the points
@@ -42,6 +43,8 @@ class ContactDispatcher : public btCollisionDispatcher {
   struct Surface {
     float friction = 0.6f;
     float bounciness = 0.0f;
+    float rollingResistance = 0.0f;  ///< see RollingResistance.h
+    float roundRadius = 0.0f;        ///< m: RoundRadius of the shape
   };
   static void SetSurface(btCollisionShape& shape, Surface* surface) { shape.setUserPointer(surface); }
   /// Makes the points of `object` take the surfaces of the shapes they lie on (for bodies of

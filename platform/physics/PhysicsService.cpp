@@ -176,6 +176,7 @@ void PhysicsService::Register(Collider& collider) {
   def.isTrigger = collider.isTrigger_;
   def.friction = collider.material_.dynamicFriction;
   def.bounciness = collider.material_.bounciness;
+  def.rollingResistance = collider.material_.rollingResistance;
   def.layer = collider.gameObject()->layer();
   def.order = CreationOrder(collider);
   def.user = &collider;

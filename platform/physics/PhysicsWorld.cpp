@@ -13,6 +13,7 @@
 
 #include "platform/physics/ContactDispatcher.h"
 #include "platform/physics/ExplosionMath.h"
+#include "platform/physics/RollingResistance.h"
 #include "platform/physics/RowSolver.h"
 #include "platform/physics/SettleWatch.h"
 
@@ -61,7 +62,7 @@ struct PhysicsWorld::ColliderRecord {
   bool trigger = false;
   float friction = 0.6f;
   float bounciness = 0.0f;
-  std::unique_ptr<ContactDispatcher::Surface> surface;  // the same two, kept with the shape
+  std::unique_ptr<ContactDispatcher::Surface> surface;  // the same two and the roll, kept with the shape
   std::uint64_t order = 0;
   void* user = nullptr;
 
@@ -245,7 +246,8 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDef& def, const Pose& pose, B
   c.trigger = def.isTrigger;
   c.friction = def.friction;
   c.bounciness = def.bounciness;
-  c.surface = std::make_unique<ContactDispatcher::Surface>(ContactDispatcher::Surface{def.friction, def.bounciness});
+  c.surface = std::make_unique<ContactDispatcher::Surface>(
+      ContactDispatcher::Surface{def.friction, def.bounciness, def.rollingResistance, float(RoundRadius(*c.shape))});
   ContactDispatcher::SetSurface(*c.shape, c.surface.get());
   c.order = def.order;
   c.user = def.user;
@@ -338,12 +340,14 @@ void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
   }
 }
 
-void PhysicsWorld::SetColliderMaterial(ColliderId id, float friction, float bounciness) {
+void PhysicsWorld::SetColliderMaterial(ColliderId id, float friction, float bounciness, float rollingResistance) {
   if (!IsCollider(id)) return;
   ColliderRecord& c = colliders_[id];
   c.friction = friction;
   c.bounciness = bounciness;
-  *c.surface = ContactDispatcher::Surface{friction, bounciness};
+  c.surface->friction = friction;
+  c.surface->bounciness = bounciness;
+  c.surface->rollingResistance = rollingResistance;
   if (c.object) {
     c.object->setFriction(friction);
     c.object->setRestitution(bounciness);
@@ -878,6 +882,7 @@ void PhysicsWorld::Step(float dt) {
   }
   ApplyKinematicTargets(dt);
   world_->stepSimulation(dt, 0, dt);
+  ApplyRollingResistance(*dispatcher_);
   lastContactTests_ = dispatcher_->TakeContactTests();
   for (BodyRecord& b : bodies_) {
     if (b.alive && !b.kinematic && !b.triggers.empty() && b.body->isActive()) SyncAttachedTriggers(b);

@@ -51,6 +51,7 @@ struct ColliderDef {
   bool isTrigger = false;
   float friction = 0.6f;      ///< 0 slides freely; pairs use the average of both sides
   float bounciness = 0.0f;    ///< 0..1; pairs use the average of both sides (each collider its own)
+  float rollingResistance = 0.2f;  ///< share of a round collider's radius; see RollingResistance.h
   int layer = 0;              ///< 0..31
   std::uint64_t order = 0;    ///< creation order: overlap queries list colliders by it
   void* user = nullptr;       ///< the owner's handle, handed back with events and hits
@@ -131,7 +132,7 @@ class PhysicsWorld {
   /// Moves a standalone collider (its object moved); attached ones follow their body.
   void SetColliderPose(ColliderId id, const Pose& worldPose);
   void SetColliderLayer(ColliderId id, int layer);
-  void SetColliderMaterial(ColliderId id, float friction, float bounciness);
+  void SetColliderMaterial(ColliderId id, float friction, float bounciness, float rollingResistance);
   void* ColliderUser(ColliderId id) const;
   BodyId ColliderBody(ColliderId id) const;
   bool ColliderIsTrigger(ColliderId id) const;

@@ -135,6 +135,11 @@ void RenderSystem::Submit() {
     system->CollectInstances(particleScratch_);
     renderer_.DrawParticles(particleScratch_, system->settings.blend, system->settings.shape);
   }
+  if (DebugDraw::enabled) {
+    debugLines_.clear();
+    DebugDraw::Collect(debugLines_);
+    for (const DebugDrawLine& line : debugLines_) renderer_.DrawLine(line.from, line.to, line.color);
+  }
 }
 
 void RenderSystem::RenderFrame() {

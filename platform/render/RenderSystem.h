@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/DebugDraw.h"
 #include "platform/core/EngineService.h"
 #include "platform/render/GpuMeshCache.h"
 #include "platform/render/HeadlessGlContext.h"
@@ -56,6 +57,7 @@ class RenderSystem : public EngineService {
   GpuMeshCache meshes_;
   Material defaultMaterial_;
   std::vector<ParticleInstance> particleScratch_;
+  std::vector<DebugDrawLine> debugLines_;  ///< the debug view's lines, reused every frame
 };
 
 }  // namespace platform

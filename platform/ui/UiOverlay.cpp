@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/core/DebugDraw.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -102,6 +103,7 @@ void UiOverlay::FeedInput(int width, int height) {
   io.MousePos = ImVec2(pointer.x, static_cast<float>(height) - pointer.y);
   io.MouseDown[0] = Input::PointerHeld() || Input::PointerPressed();
   if (Input::KeyPressed(Key::F1)) inspectorOpen = !inspectorOpen;
+  DebugDraw::enabled = inspectorOpen;  // the debug lines show with the inspector
 }
 
 void UiOverlay::DrawElement(ImDrawList& list, const UiElement& element, float height) {

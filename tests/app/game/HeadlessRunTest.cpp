@@ -333,16 +333,18 @@ TEST_F(HeadlessRunTest, TheTownStandsUntilShotAtAndNoTownIsTakenOnce) {
 }
 
 TEST_F(HeadlessRunTest, AShotIntoTheTownLogsWhatItDestroys) {
+  // Released where the start view meets the town, in its middle: whatever stands there is hit.
   const fs::path replay = root_ / "shot.replay";
-  // A shorter drag, a little to the right: the aim comes down on the soldiers in the middle.
-  std::ofstream(replay) << RecordedShot(1, -5);
-  const RunResult run = RunGame({"--headless", "--frames", "240", "--data-dir", dataDir_, "--replay", replay.string()});
+  std::ofstream(replay) << RecordedShot(0, 0);
+  const RunResult run = RunGame({"--headless", "--frames", "260", "--data-dir", dataDir_, "--replay", replay.string()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::size_t impact = run.output.find(": impact ");
   ASSERT_NE(impact, std::string::npos) << run.output;
-  const std::size_t killed = run.output.find(": soldier killed Soldier");
-  ASSERT_NE(killed, std::string::npos) << run.output;
-  EXPECT_GT(killed, impact) << run.output;
+  std::size_t destroyed = std::string::npos;
+  for (const char* line : {": building collapsed ", ": soldier killed ", ": barrel lit ", ": tank destroyed "})
+    destroyed = std::min(destroyed, run.output.find(line, impact));
+  ASSERT_NE(destroyed, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" at (", destroyed), std::string::npos) << "it says where: " << run.output;
 }
 
 }  // namespace

@@ -178,5 +178,35 @@ TEST_F(ColliderTest, TurnedHullBoundsHugItsPointsNotItsTurnedLocalBox) {
   EXPECT_NEAR(b.size().z, 2.0f, 0.1f);
 }
 
+// A collider's rolling resistance reaches the physics, set while it is in the world and when it
+// comes back: a ball with none on a floor with none rolls on, one with some stops.
+TEST_F(ColliderTest, RollingResistanceOfTheMaterialStopsARolledBall) {
+  PhysicMaterial none;
+  none.rollingResistance = 0.0f;
+  PhysicMaterial rough;
+  rough.rollingResistance = 0.4f;  // 0.2 on average with the floor's none
+  Floor()->GetComponent<Collider>()->SetMaterial(none);
+  const auto ball = [&](std::string_view name, float z, const PhysicMaterial& material) {
+    GameObject* object = Make(name);
+    object->transform()->SetPosition(Vector3(0, 0.5f, z));
+    object->AddComponent<SphereCollider>()->SetMaterial(material);
+    Rigidbody* body = object->AddComponent<Rigidbody>();
+    body->SetAngularDrag(0.0f);
+    body->SetVelocity(Vector3(2, 0, 0));
+    body->SetAngularVelocity(Vector3(0, 0, -4));  // rolling along x, radius 0.5
+    return body;
+  };
+  Rigidbody* free = ball("Free", 0.0f, none);
+  Rigidbody* braked = ball("Braked", 3.0f, rough);
+  FixedSteps(50);
+  free->gameObject()->SetActive(false);  // registered again with its material
+  free->gameObject()->SetActive(true);
+  free->SetVelocity(Vector3(2, 0, 0));
+  free->SetAngularVelocity(Vector3(0, 0, -4));
+  FixedSteps(75);
+  EXPECT_GT(free->velocity().x, 1.9f);
+  EXPECT_LT(glm::length(braked->velocity()), 0.02f);
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,0 +1,17 @@
+#include "content/LevelLayout.h"
+
+#include "content/LayoutBuilders.h"
+
+namespace game::content {
+
+void LevelLayout::Awake() {
+  if (spec == nullptr || gameObject()->isTemplate()) return;
+  LayoutParts parts;
+  parts.soldier = soldierTemplate;
+  parts.barrel = barrelTemplate;
+  parts.tank = tankTemplate;
+  parts.rock = rockTemplate;
+  BuildLayoutContent(*spec, parts, *gameObject());
+}
+
+}  // namespace game::content

@@ -1,0 +1,13 @@
+#pragma once
+// What a soldier of a layout gets on top of the soldier template: the IK rig (hand and foot tips
+// added at the ends of the forearms and shins), an IKControl that keeps the left hand on the
+// rifle's barrel and the gaze on the launcher, and for a walker its NavMeshAgent, the patrol
+// controller (the template's idle clip plus a walk clip, switched by "Walking") and SoldierGait.
+
+#include "platform/core/GameObject.h"
+
+namespace game::content {
+
+void RigSoldier(platform::GameObject& soldier, bool walking);
+
+}  // namespace game::content
