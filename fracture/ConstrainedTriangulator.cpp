@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "fracture/LargeInputOrder.h"
 #include "fracture/MathUtils.h"
 #include "platform/core/Log.h"
 
@@ -142,12 +143,19 @@ void ConstrainedTriangulator::ApplyConstraints() {
   workLeft_ = kWorkPerItem * items * std::bit_width(static_cast<unsigned long long>(items)) + 4096;
   budgetExhausted_ = false;
   failedWalks_ = 0;
+  // Large outlines fill the region each constraint crosses in one go; the edge swapping below
+  // does quadratic bookkeeping on long crossings. Records with triangle fields need the swaps.
+  const bool large = N > kLargeTriangulationInput && trackedCallerEdges_.empty();
   for (std::size_t i = 0; i < constraints->size() && !budgetExhausted_; ++i) {
     const EdgeConstraint constraint = (*constraints)[i];
     if (constraint.v1 == constraint.v2 || !IsUsableConstraint(constraint)) {
       continue;
     }
+    const int failedBefore = failedWalks_;
     FindIntersectingEdges(constraint, vertexTriangles, intersectingEdges_);
+    if (large && failedWalks_ == failedBefore && InsertConstraintByCavity(constraint, intersectingEdges_)) {
+      continue;
+    }
     RemoveIntersectingEdges(constraint, intersectingEdges_);
   }
 }

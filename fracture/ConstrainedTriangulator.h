@@ -10,6 +10,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fracture/EdgeConstraint.h"
@@ -124,6 +125,28 @@ class ConstrainedTriangulator : public Triangulator {
   /// Takes `units` from the work budget; false once it is spent.
   bool SpendWork(long long units);
   static constexpr long long kWorkPerItem = 16;
+  /// The large-input constraint insertion (ConstrainedTriangulatorCavity.cpp): removes the
+  /// triangles the constraint crosses (`crossed`, from FindIntersectingEdges) and fills the two
+  /// polygons on either side of it with their constrained Delaunay triangulations, in the same
+  /// rows. False, with nothing changed, when it cannot (a point on the constraint, an incomplete
+  /// walk); the caller then swaps edges as for small inputs.
+  bool InsertConstraintByCavity(const EdgeConstraint& constraint, EdgeQueue& crossed);
+  /// The filling part of InsertConstraintByCavity, once the chains are known.
+  bool FillCavity(int a, int b, int crossedCount);
+  /// Scratch storage of InsertConstraintByCavity, kept between constraints.
+  struct CavityRange {
+    int first, last;  ///< polygon places of the base edge
+    int parent;       ///< new triangle on the other side of the base edge, -1 for a-b
+  };
+  static constexpr int kNoOuter = -1000000;  ///< a link not set yet
+  std::vector<int> cavityRows_;
+  std::vector<int> cavityLeft_, cavityRight_;  ///< a, the points on one side in order, b
+  std::vector<int> cavitySide_;   ///< per point: 0, or 1 + the side of the chain holding it
+  std::vector<int> cavityPlace_;  ///< per chain point: its place in its chain
+  std::vector<int> cavityOuter_[2];
+  std::vector<CavityRange> cavityStack_;
+  std::vector<int> cavityTriangles_;
+  std::vector<int> cavityLinks_;
   /// Starts a new round of visit marks (clearing every flag at once).
   void ClearVisited();
   bool IsVisited(int row) const { return visited[row] == visitMark_; }

@@ -78,20 +78,28 @@ void RunCutTree(std::size_t cuts, int threads, Cut&& cut) {
   if (failure) std::rethrow_exception(failure);
 }
 
+// Adds the cuts' reports in cut order, whichever thread made them.
+void AddReports(const std::vector<SliceReport>& cuts, FractureReport* report) {
+  if (report == nullptr) return;
+  for (const SliceReport& cut : cuts) report->Add(cut);
+}
+
 std::vector<FragmentData> ParallelPlanes(const FragmentData& source, const FractureOptions& options,
-                                         const std::vector<Vector3>& normals) {
+                                         const std::vector<Vector3>& normals, FractureReport* report) {
   const std::size_t cuts = normals.size();
   std::vector<FragmentData> items(2 * cuts + 1);
+  std::vector<SliceReport> reports(cuts);
   items[0] = source;
   // Cut j reads only entry j and writes only its own two children, 2j + 1 and 2j + 2.
   RunCutTree(cuts, options.threadCount, [&](std::size_t j) {
     FragmentData piece = std::exchange(items[j], FragmentData());
     piece.CalculateBounds();
     SliceResult halves = SliceMesh(piece, normals[j], piece.Bounds.center, options.textureScale,
-                                   options.textureOffset);
+                                   options.textureOffset, &reports[j]);
     items[2 * j + 1] = std::move(halves.top);
     items[2 * j + 2] = std::move(halves.bottom);
   });
+  AddReports(reports, report);
   return {std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(cuts)),
           std::make_move_iterator(items.end())};
 }
@@ -106,7 +114,8 @@ float ImpactScore(const FragmentData& piece, const Vector3& impact, float fallof
 }
 
 std::vector<FragmentData> ImpactCuts(const FragmentData& source, const FractureOptions& options,
-                                     const std::vector<Vector3>& normals, const Vector3& impact) {
+                                     const std::vector<Vector3>& normals, const Vector3& impact,
+                                     FractureReport* report) {
   std::vector<FragmentData> pieces{source};
   pieces[0].CalculateBounds();
   const float falloff = std::max(Diagonal(pieces[0].Bounds) * 0.1f, 1e-6f);
@@ -124,7 +133,9 @@ std::vector<FragmentData> ImpactCuts(const FragmentData& source, const FractureO
     pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(chosen));
     const Vector3 nearest = glm::clamp(impact, piece.Bounds.min(), piece.Bounds.max());
     const Vector3 origin = glm::mix(piece.Bounds.center, nearest, 0.75f);
-    SliceResult halves = SliceMesh(piece, normal, origin, options.textureScale, options.textureOffset);
+    SliceReport cut;
+    SliceResult halves = SliceMesh(piece, normal, origin, options.textureScale, options.textureOffset, &cut);
+    if (report != nullptr) report->Add(cut);
     halves.top.CalculateBounds();
     halves.bottom.CalculateBounds();
     pieces.push_back(std::move(halves.top));
@@ -144,7 +155,7 @@ bool WhollyOnSeedSide(const platform::Bounds& box, const Vector3& normal, const 
 }
 
 FragmentData VoronoiCell(const FragmentData& source, const FractureOptions& options,
-                         const std::vector<Vector3>& seeds, std::size_t own) {
+                         const std::vector<Vector3>& seeds, std::size_t own, std::vector<SliceReport>& reports) {
   std::vector<std::size_t> others(seeds.size());
   std::iota(others.begin(), others.end(), std::size_t{0});
   const Vector3 seed = seeds[own];
@@ -163,7 +174,8 @@ FragmentData VoronoiCell(const FragmentData& source, const FractureOptions& opti
     }
     const Vector3 middle = (seeds[other] + seed) * 0.5f;
     if (WhollyOnSeedSide(cell.Bounds, normal, middle)) continue;
-    SliceResult halves = SliceMesh(cell, normal, middle, options.textureScale, options.textureOffset);
+    SliceResult halves = SliceMesh(cell, normal, middle, options.textureScale, options.textureOffset,
+                                   &reports.emplace_back());
     cell = std::move(halves.bottom);
     if (cell.triangleCount() == 0) return cell;
     cell.CalculateBounds();
@@ -195,25 +207,31 @@ PatternDraws DrawPattern(const FragmentData& source, const FractureOptions& opti
 }
 
 std::vector<FragmentData> CutByPattern(const FragmentData& source, const FractureOptions& options,
-                                     const PatternDraws& draws, const Vector3& impactPoint) {
+                                     const PatternDraws& draws, const Vector3& impactPoint,
+                                     FractureReport* report) {
   switch (options.pattern) {
-    case CutPattern::Impact: return ImpactCuts(source, options, draws.normals, impactPoint);
+    case CutPattern::Impact: return ImpactCuts(source, options, draws.normals, impactPoint, report);
     case CutPattern::Voronoi: {
       if (draws.seeds.size() <= 1) return {source};
       std::vector<FragmentData> cells(draws.seeds.size());
-      ParallelFor(cells.size(), options.threadCount,
-                  [&](std::size_t i) { cells[i] = VoronoiCell(source, options, draws.seeds, i); });
+      std::vector<std::vector<SliceReport>> reports(cells.size());
+      ParallelFor(cells.size(), options.threadCount, [&](std::size_t i) {
+        cells[i] = VoronoiCell(source, options, draws.seeds, i, reports[i]);
+      });
+      for (const std::vector<SliceReport>& cellReports : reports) AddReports(cellReports, report);
       return cells;
     }
     case CutPattern::Planes: break;
   }
-  return ParallelPlanes(source, options, draws.normals);
+  return ParallelPlanes(source, options, draws.normals, report);
 }
 
 std::vector<FragmentData> FracturePieces(const FragmentData& source, const FractureOptions& options,
-                                         const Vector3& impactPoint) {
-  if (options.pattern == CutPattern::Planes && options.threadCount <= 1) return FractureMesh(source, options);
-  return CutByPattern(source, options, DrawPattern(source, options), impactPoint);
+                                         const Vector3& impactPoint, FractureReport* report) {
+  if (options.pattern == CutPattern::Planes && options.threadCount <= 1) {
+    return FractureMesh(source, options, report);
+  }
+  return CutByPattern(source, options, DrawPattern(source, options), impactPoint, report);
 }
 
 }  // namespace fracture

@@ -25,6 +25,7 @@
 
 #include <vector>
 
+#include "fracture/FractureEngine.h"
 #include "fracture/FractureOptions.h"
 #include "fracture/FragmentData.h"
 #include "platform/math/Math.h"
@@ -42,13 +43,15 @@ PatternDraws DrawPattern(const FragmentData& source, const FractureOptions& opti
 
 /// Cuts `source` by options.pattern with the given draws on options.threadCount threads.
 /// `impactPoint` (the source's object space) is read by the Impact pattern only. Safe to call
-/// from any thread.
+/// from any thread. What the cuts met is added to `report` when one is given.
 std::vector<FragmentData> CutByPattern(const FragmentData& source, const FractureOptions& options,
-                                     const PatternDraws& draws, const platform::Vector3& impactPoint);
+                                     const PatternDraws& draws, const platform::Vector3& impactPoint,
+                                     FractureReport* report = nullptr);
 
 /// DrawPattern then CutByPattern. With the Planes pattern the pieces equal FractureMesh's for the
 /// same random state, whatever the thread count.
 std::vector<FragmentData> FracturePieces(const FragmentData& source, const FractureOptions& options,
-                                         const platform::Vector3& impactPoint = platform::Vector3(0.0f));
+                                         const platform::Vector3& impactPoint = platform::Vector3(0.0f),
+                                         FractureReport* report = nullptr);
 
 }  // namespace fracture

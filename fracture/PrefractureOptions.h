@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "fracture/FragmentFileFormat.h"
+
 namespace fracture {
 
 /// Options of the editor-time fracture that stores frozen fragments.
@@ -11,6 +13,8 @@ struct PrefractureOptions {
   /// Writes every pre-made fragment mesh into the folder saveLocation (see the fragmenter).
   bool saveFragmentsToDisk = false;
   std::string saveLocation;
+  /// The file format of the saved fragments.
+  FragmentFileFormat saveFormat = FragmentFileFormat::Obj;
 
   /// Lists the fields for the engine's reflection (inspector, copies of components).
   template <class Visitor>
@@ -18,6 +22,7 @@ struct PrefractureOptions {
     v.Field("unfreezeAll", unfreezeAll);
     v.Field("saveFragmentsToDisk", saveFragmentsToDisk);
     v.Field("saveLocation", saveLocation);
+    v.Field("saveFormat", saveFormat);
   }
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fracture/BinSort.h"
+#include "fracture/LargeInputOrder.h"
 
 namespace fracture {
 namespace {
@@ -153,7 +154,8 @@ std::vector<TriangulationPoint> Triangulator::SortPointsIntoBins() {
 }
 
 bool Triangulator::ComputeTriangulation() {
-  const std::vector<TriangulationPoint> sorted = SortPointsIntoBins();
+  const std::vector<TriangulationPoint> sorted =
+      N > kLargeTriangulationInput ? LargeInputOrder(points, N) : SortPointsIntoBins();
   coords_.resize(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
     coords_[i] = points[i].coords;

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/fracture-tool/GlbWriter.h"
+#include "fracture/GlbWriter.h"
 #include "app/fracture-tool/MeshImport.h"
-#include "app/fracture-tool/ObjWriter.h"
+#include "fracture/ObjWriter.h"
 #include "app/fracture-tool/ShellGrouping.h"
-#include "app/fracture-tool/StagedFolder.h"
+#include "fracture/StagedFolder.h"
+#include "fracture/CutPatterns.h"
 #include "fracture/FractureEngine.h"
 #include "fracture/FragmentData.h"
 #include "fracture/MeshMeasures.h"
@@ -49,8 +50,11 @@ Broken BreakMesh(const ToolOptions& options, const platform::Mesh& mesh) {
     fracture.zAxis = options.zAxis;
     fracture.detectFloatingFragments = options.islands;
     fracture.textureScale = options.textureScale;
+    fracture.pattern = options.pattern;
+    fracture.threadCount = options.threads;
+    const platform::Vector3 impact = options.impact.value_or(mesh.GetBounds().center);
     platform::Random::InitState(options.seed);
-    broken.meshes = PieceMeshes(FractureMesh(FragmentData(mesh), fracture, &broken.report),
+    broken.meshes = PieceMeshes(FracturePieces(FragmentData(mesh), fracture, impact, &broken.report),
                                 options.islands);
     return broken;
   }
@@ -145,7 +149,7 @@ nlohmann::json RunFractureJob(const ToolOptions& options) {
                        " pieces asked for have volume");
   }
 
-  StagedFolder folder(outDir);
+  StagedFolder folder(outDir, StagedFolder::Interrupts::Catch);
   nlohmann::json described = nlohmann::json::array();
   double volumeSum = 0.0;
   for (size_t i = 0; i < fragments.size(); ++i) {

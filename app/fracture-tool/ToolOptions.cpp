@@ -82,6 +82,13 @@ void ParseAxes(std::string_view text, ToolOptions& options) {
   }
 }
 
+CutPattern ParsePattern(std::string_view text) {
+  if (text == "planes") return CutPattern::Planes;
+  if (text == "impact") return CutPattern::Impact;
+  if (text == "voronoi") return CutPattern::Voronoi;
+  throw UsageError("--pattern: " + Quoted(text) + " is not planes, impact or voronoi");
+}
+
 void ParseFlag(std::string_view flag, ArgReader& reader, ToolOptions& options) {
   const bool cut = options.command == Command::Cut;
   if (flag == "--count" && cut) {
@@ -92,6 +99,13 @@ void ParseFlag(std::string_view flag, ArgReader& reader, ToolOptions& options) {
                                                "a whole number from 0 to 4294967295");
   } else if (flag == "--axes" && cut) {
     ParseAxes(reader.Value(flag), options);
+  } else if (flag == "--pattern" && cut) {
+    options.pattern = ParsePattern(reader.Value(flag));
+  } else if (flag == "--impact" && cut) {
+    options.impact = ParseVector3(flag, reader);
+  } else if (flag == "--threads" && cut) {
+    options.threads = ParseInteger<int>(flag, reader.Value(flag), 1, ToolOptions::kMaxThreads,
+                                        "a whole number from 1 to 256");
   } else if (flag == "--normal" && !cut) {
     options.normal = ParseVector3(flag, reader);
     if (options.normal == platform::Vector3(0.0f)) throw UsageError("--normal: the normal is zero");
@@ -162,6 +176,9 @@ ToolOptions ParseToolOptions(const std::vector<std::string_view>& args) {
   if (options.command == Command::Cut && !seen.contains("--count")) {
     throw UsageError("--count: required for cut");
   }
+  if (options.impact && options.pattern != CutPattern::Impact) {
+    throw UsageError("--impact: only the impact pattern has an impact point (add --pattern impact)");
+  }
   if (options.command == Command::Slice) {
     if (!seen.contains("--normal")) throw UsageError("--normal: required for slice");
     if (!seen.contains("--origin")) throw UsageError("--origin: required for slice");
@@ -178,6 +195,7 @@ std::string ToolUsage() {
   return "usage:\n"
          "  townbuster-fracture cut IN --count N [--seed S] [--axes xyz] [--islands]\n"
          "                      [--texture-scale U V] [--out DIR] [--format obj|glb]\n"
+         "                      [--pattern planes|impact|voronoi] [--impact X Y Z] [--threads N]\n"
          "  townbuster-fracture slice IN --normal X Y Z --origin X Y Z [--islands]\n"
          "                      [--texture-scale U V] [--out DIR] [--format obj|glb]\n"
          "\n"
@@ -186,8 +204,17 @@ std::string ToolUsage() {
          "surface and the cut face as two materials. A JSON summary goes to standard output.\n"
          "\n"
          "  --count N            pieces to cut into, 1 to 65536\n"
-         "  --seed S             seed of the random cut planes (default 1)\n"
+         "  --seed S             seed of the random cut planes and points (default 1)\n"
          "  --axes xyz           components of the random cut normals that vary (default xyz)\n"
+         "  --pattern P          how the cuts are chosen (default planes):\n"
+         "                         planes   random planes through the centre of each piece\n"
+         "                         impact   random planes near the impact point: small pieces near\n"
+         "                                  it, large ones far from it\n"
+         "                         voronoi  cells around random points in the input's bounds\n"
+         "  --impact X Y Z       impact point of --pattern impact, in the input's space\n"
+         "                       (default: the centre of the input's bounds)\n"
+         "  --threads N          cutting threads, 1 to 256, at most the machine's (default 1); the\n"
+         "                       fragments are the same for any N\n"
          "  --islands            split every piece into its disconnected islands\n"
          "  --texture-scale U V  cut-face texture repeats per unit (default 1 1)\n"
          "  --normal X Y Z       slice plane normal (not zero); the top half is where it points\n"

@@ -4,16 +4,19 @@
 //
 //   townbuster-fracture cut IN --count N [--seed S] [--axes xyz] [--islands]
 //                       [--texture-scale U V] [--out DIR] [--format obj|glb] [--strict]
-//                       [--max-memory SIZE]
+//                       [--max-memory SIZE] [--pattern planes|impact|voronoi] [--impact X Y Z]
+//                       [--threads N]
 //   townbuster-fracture slice IN --normal X Y Z --origin X Y Z [--islands]
 //                       [--texture-scale U V] [--out DIR] [--format obj|glb]
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fracture/CutPattern.h"
 #include "platform/math/Math.h"
 
 namespace fracture::tool {
@@ -35,6 +38,10 @@ struct ToolOptions {
   OutputFormat format = OutputFormat::Obj;
   bool help = false;
   bool strict = false;  ///< every warning makes exit code 3
+  CutPattern pattern = CutPattern::Planes;  ///< how the cuts are chosen (cut)
+  /// Impact point of the impact pattern (the input's space); without one, its bounds' centre.
+  std::optional<platform::Vector3> impact;
+  int threads = 1;  ///< cutting threads (cut); any count gives the same fragments
   /// Memory the import may take; inputs that would need more are refused.
   std::uint64_t maxMemoryBytes = kDefaultMaxMemory;
 
@@ -42,6 +49,7 @@ struct ToolOptions {
 
   static constexpr std::uint32_t kDefaultSeed = 1;
   static constexpr int kMaxCount = 65536;
+  static constexpr int kMaxThreads = 256;
 };
 
 /// A command line that cannot be run; the message names the argument.

@@ -10,7 +10,7 @@
 
 #include "app/fracture-tool/FractureJob.h"
 #include "app/fracture-tool/MeshImport.h"
-#include "app/fracture-tool/StagedFolder.h"
+#include "fracture/StagedFolder.h"
 #include "app/fracture-tool/ToolOptions.h"
 #include "platform/core/Log.h"
 
@@ -29,6 +29,7 @@ int Report(const char* kind, const std::exception& error, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace fracture;
   using namespace fracture::tool;
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   ToolOptions options;

@@ -105,14 +105,15 @@ std::string Fragmenter::SetupError(const GameObject* source, const GameObject* f
 Fragmenter::Fragments Fragmenter::Fracture(GameObject* sourceObject, const FractureOptions& options,
                                            GameObject* fragmentTemplate, GameObject* parent,
                                            bool saveToDisk, const std::string& saveFolderPath,
-                                           const platform::Vector3& impactPoint) {
+                                           const platform::Vector3& impactPoint,
+                                           FragmentFileFormat saveFormat) {
   Fragments fragments;
   if (!CheckSetup(sourceObject, fragmentTemplate, parent)) return fragments;
   FragmentData data;
   if (!ReadSource(*sourceObject, data)) return fragments;
   const std::vector<FragmentData> pieces = FracturePieces(data, options, impactPoint);
   std::unique_ptr<FragmentFolder> folder =
-      saveToDisk ? std::make_unique<FragmentFolder>(saveFolderPath) : nullptr;
+      saveToDisk ? std::make_unique<FragmentFolder>(saveFolderPath, saveFormat) : nullptr;
   CreateAll(pieces, sourceObject, fragmentTemplate, parent, options.detectFloatingFragments,
             options.massByVolume, folder.get(), fragments);
   SaveIfAsked(folder.get());

@@ -22,14 +22,15 @@
 // materials, tag, components) is copied into each fragment. A missing one (or a source mesh that
 // is not a triangle mesh) is a setup error: it is logged naming the object and part, and no
 // object is made (SetupError lets a caller check first). With saveToDisk the fragment
-// meshes are also written into saveFolderPath (see FragmentFolder); a failed write is logged
-// and changes nothing else.
+// meshes are also written into saveFolderPath, as OBJ files or in the format asked for (see
+// FragmentFolder), all or none; a failed write is logged with the path and changes nothing else.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "fracture/FractureOptions.h"
+#include "fracture/FragmentFileFormat.h"
 #include "fracture/FragmentData.h"
 #include "fracture/SliceOptions.h"
 #include "platform/core/GameObject.h"
@@ -56,7 +57,8 @@ class Fragmenter {
   static Fragments Fracture(platform::GameObject* sourceObject, const FractureOptions& options,
                             platform::GameObject* fragmentTemplate, platform::GameObject* parent,
                             bool saveToDisk = false, const std::string& saveFolderPath = "",
-                            const platform::Vector3& impactPoint = platform::Vector3(0.0f));
+                            const platform::Vector3& impactPoint = platform::Vector3(0.0f),
+                            FragmentFileFormat saveFormat = FragmentFileFormat::Obj);
 
   /// A timed sequence for the caller to start on one of its components. The objects are held by
   /// reference: if the source, template or parent is gone by the last step, no fragment is made

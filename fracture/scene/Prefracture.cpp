@@ -37,7 +37,8 @@ void Prefracture::ComputeFracture() {
   if (!fragmentRoot) fragmentRoot = scene_setup::CreateFragmentRoot(self, self.name() + "Fragments");
   GameObject* fragmentTemplate = CreateFragmentTemplate();
   Fragmenter::Fracture(&self, fractureOptions, fragmentTemplate, fragmentRoot.Get(),
-                       prefractureOptions.saveFragmentsToDisk, prefractureOptions.saveLocation);
+                       prefractureOptions.saveFragmentsToDisk, prefractureOptions.saveLocation,
+                       platform::Vector3(0.0f), prefractureOptions.saveFormat);
   platform::DestroyImmediate(fragmentTemplate);
   self.SetActive(false);
   for (const CallbackOptions::CompletedListener& listener : callbackOptions.onCompleted) {

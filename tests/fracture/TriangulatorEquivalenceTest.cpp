@@ -7,6 +7,10 @@
 // change them: check the new results by the behaviour tests first, then replace the pinned hashes
 // below with the ones the failures print.
 //
+// The hashes pin the procedures for inputs up to kLargeTriangulationInput points. Larger inputs
+// take the large-input paths, whose order and constraint insertion are free to change; they are
+// checked by their properties in LargeTriangulationTest.
+//
 // The inputs come from a fixed integer generator (not the standard distributions, whose output
 // differs between standard libraries). The hashes assume IEEE single precision without fused
 // multiply-add contraction, as the x86-64 builds compile it, and the C library's sin and cos.
@@ -334,13 +338,13 @@ TEST(TriangulatorEquivalenceTest, ResultsMatchThePinnedHashes) {
       {"40 points, 3x3 bins", [] { return RandomPoints(40, 4); }, 0xedfc46edc90df220ull},
       {"151 points, 4x4 bins", [] { return RandomPoints(151, 5); }, 0xc5da9685f5284c94ull},
       {"1000 random points", [] { return RandomPoints(1000, 6); }, 0xa8c7be65106077e6ull},
-      {"6000 random points", [] { return RandomPoints(6000, 7); }, 0xfbe31e398211621eull},
+      {"2048 random points", [] { return RandomPoints(2048, 7); }, 0x56a0e2180982fb89ull},
       {"1000 random points, tilted plane", [] { return Tilted(RandomPoints(1000, 8)); }, 0x37a380214cd81c02ull},
       {"co-circular grid", [] { return Grid(17, false); }, 0xeb9d5ca9380e22d2ull},
       {"grid with outline and chords", [] { return Grid(13, true); }, 0x2769c4b3da2aa556ull},
       {"jagged star 64", [] { return Star(64, true, false, 9); }, 0xdb583883f55801bbull},
       {"jagged star 512", [] { return Star(512, true, false, 10); }, 0x0da295aefa7709aeull},
-      {"jagged star 3000", [] { return Star(3000, true, false, 11); }, 0x2cba4149d53de419ull},
+      {"jagged star 2048", [] { return Star(2048, true, false, 11); }, 0x49225f2e7756a9e1ull},
       {"jagged star 700 reversed", [] { return Star(700, true, true, 12); }, 0x18f2f84974699605ull},
       {"jagged star 900, tilted plane", [] { return Tilted(Star(900, true, false, 13)); }, 0xd30277a013853961ull},
       {"smooth star 512", [] { return Star(512, false, false, 14); }, 0xd6cec5cf97457b1dull},
@@ -351,7 +355,7 @@ TEST(TriangulatorEquivalenceTest, ResultsMatchThePinnedHashes) {
       {"nearly collinear run", [] { return NearlyCollinear(200, 19); }, 0xfbd2f21922cccb6full},
       {"duplicates, Delaunay", [] { return WithDuplicates(300, 20, false); }, 0xa4ad5f578e270f21ull},
       {"duplicates, constrained", [] { return WithDuplicates(300, 21, true); }, 0xf2f023b45bf048c7ull},
-      {"jagged star 6000", [] { return Star(6000, true, false, 22); }, 0x5d0182fc53b14b23ull},
+      {"jagged star 2047", [] { return Star(2047, true, false, 22); }, 0x98fb2cbd4707c093ull},
       {"deep spikes 1500", [] { return DeepSpikes(1500, 23); }, 0x542aed62e5685e58ull},
       {"jagged star 2000, caller records with triangles", [] { return StarWithTrackedRecords(2000, 24); }, 0x8106aed2f22c6d80ull},
       {"lattice star with a hole", [] { return LatticeStarWithHole(900, 300, 25); }, 0xdc86a5ec2a446179ull},

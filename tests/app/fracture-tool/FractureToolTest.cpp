@@ -149,6 +149,48 @@ TEST_F(FractureToolTest, CutCubeIntoEightClosedFragmentsWhoseVolumesAddToOne) {
   EXPECT_EQ(again["fragments"], summary["fragments"]);
 }
 
+TEST_F(FractureToolTest, EveryPatternGivesClosedFragmentsAndThreadsChangeNoByte) {
+  // A long box, so the impact pattern's pieces near the impact end are visibly smaller.
+  const std::string bar = Write("bar.obj", BoxObj(0.0f, 4.0f, false, 0));
+  const std::vector<std::vector<std::string>> patterns = {
+      {"--pattern", "planes"},
+      {"--pattern", "impact", "--impact", "0", "0", "0"},
+      {"--pattern", "impact"},
+      {"--pattern", "voronoi"},
+  };
+  for (const std::vector<std::string>& pattern : patterns) {
+    std::string tag;
+    for (const std::string& a : pattern) tag += a + " ";
+    SCOPED_TRACE(tag);
+    std::vector<std::string> files;
+    for (const char* threads : {"1", "4"}) {
+      const fs::path out = dir_ / ("pieces-" + std::to_string(&pattern - patterns.data()) + "-" + threads);
+      std::vector<std::string> args = {"cut", bar, "--count", "12", "--seed", "3", "--threads", threads,
+                                       "--out", out.string()};
+      args.insert(args.end(), pattern.begin(), pattern.end());
+      const json summary = RunOk(args);
+      ASSERT_GE(summary["fragments"].size(), 10u);
+      ExpectClosedFragmentsAddingUp(summary, out, 64.0);
+      std::string all;
+      for (const json& fragment : summary["fragments"]) all += ReadFile(out / fragment["file"].get<std::string>());
+      files.push_back(all);
+    }
+    EXPECT_EQ(files[0], files[1]) << "the fragments differ between 1 and 4 threads";
+  }
+  // Impact cuts at a corner: the piece nearest it is much smaller than the one farthest from it.
+  const fs::path out = dir_ / "corner";
+  const json summary = RunOk({"cut", bar, "--count", "16", "--pattern", "impact", "--impact", "0", "0", "0",
+                              "--out", out.string()});
+  double nearVolume = 0.0, farVolume = 0.0, nearest = 1e9, farthest = -1.0;
+  for (const json& fragment : summary["fragments"]) {
+    const platform::Mesh mesh = LoadMesh((out / fragment["file"].get<std::string>()).string());
+    const float distance = glm::length(mesh.GetBounds().center);
+    if (distance < nearest) nearest = distance, nearVolume = fragment["volume"].get<double>();
+    if (distance > farthest) farthest = distance, farVolume = fragment["volume"].get<double>();
+  }
+  EXPECT_LT(nearVolume * 4.0, farVolume);
+}
+
 TEST_F(FractureToolTest, SliceCubeGivesTwoClosedHalves) {
   const fs::path out = dir_ / "halves";
   const json summary = RunOk({"slice", cube_, "--normal", "0", "2", "0", "--origin", "0.5", "0.25",
@@ -431,6 +473,11 @@ TEST_F(FractureToolTest, BadArgumentsAreUsageErrors) {
   const std::vector<Case> cases = {
       {{"cut", cube_, "--count", "many", "--out", out.string()}, "--count"},
       {{"cut", cube_, "--out", out.string()}, "--count"},
+      {{"cut", cube_, "--count", "4", "--pattern", "cells", "--out", out.string()}, "--pattern: 'cells'"},
+      {{"cut", cube_, "--count", "4", "--threads", "0", "--out", out.string()}, "--threads: '0'"},
+      {{"cut", cube_, "--count", "4", "--pattern", "impact", "--impact", "1", "x", "0", "--out", out.string()},
+       "--impact: 'x'"},
+      {{"cut", cube_, "--count", "4", "--impact", "0", "0", "0", "--out", out.string()}, "--impact"},
       {{"slice", cube_, "--normal", "0", "0", "0", "--origin", "0", "0", "0", "--out", out.string()},
        "--normal"},
   };

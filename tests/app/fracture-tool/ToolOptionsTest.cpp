@@ -28,6 +28,19 @@ TEST(ToolOptionsTest, CutTakesEveryOption) {
   EXPECT_EQ(o.format, OutputFormat::Glb);
 }
 
+TEST(ToolOptionsTest, PatternImpactAndThreads) {
+  const ToolOptions plain = Parse({"cut", "a.obj", "--count", "4"});
+  EXPECT_EQ(plain.pattern, CutPattern::Planes);
+  EXPECT_FALSE(plain.impact.has_value());
+  EXPECT_EQ(plain.threads, 1);
+  const ToolOptions impact =
+      Parse({"cut", "a.obj", "--count", "4", "--impact", "1", "-2", "0.5", "--pattern", "impact", "--threads", "256"});
+  EXPECT_EQ(impact.pattern, CutPattern::Impact);
+  EXPECT_EQ(impact.impact, platform::Vector3(1.0f, -2.0f, 0.5f));
+  EXPECT_EQ(impact.threads, 256);
+  EXPECT_EQ(Parse({"cut", "a.obj", "--count", "4", "--pattern", "voronoi"}).pattern, CutPattern::Voronoi);
+}
+
 TEST(ToolOptionsTest, SliceAndDefaults) {
   const ToolOptions o =
       Parse({"slice", "--normal", "0", "1", "0", "dir/house.obj", "--origin", "1.5", "-2", "3e2"});
@@ -58,6 +71,15 @@ TEST(ToolOptionsTest, BadCommandLinesNameTheArgument) {
       {{"cut", "a.obj", "--count", "2", "--axes", "xw"}, "--axes"},
       {{"cut", "a.obj", "--count", "2", "--axes", "xx"}, "--axes"},
       {{"cut", "a.obj", "--count", "2", "--format", "fbx"}, "--format: 'fbx'"},
+      {{"cut", "a.obj", "--count", "2", "--pattern", "Voronoi"}, "--pattern: 'Voronoi'"},
+      {{"cut", "a.obj", "--count", "2", "--pattern"}, "--pattern: a value is missing"},
+      {{"cut", "a.obj", "--count", "2", "--threads", "257"}, "--threads: '257'"},
+      {{"cut", "a.obj", "--count", "2", "--threads", "2.5"}, "--threads: '2.5'"},
+      {{"cut", "a.obj", "--count", "2", "--pattern", "impact", "--impact", "0", "inf", "0"}, "--impact: 'inf'"},
+      {{"cut", "a.obj", "--count", "2", "--pattern", "impact", "--impact", "0", "0"}, "--impact: a value is missing"},
+      {{"cut", "a.obj", "--count", "2", "--pattern", "voronoi", "--impact", "0", "0", "0"}, "--impact: only"},
+      {{"slice", "a.obj", "--normal", "0", "1", "0", "--origin", "0", "0", "0", "--threads", "2"},
+       "'--threads' is not an option of slice"},
       {{"cut", "a.obj", "--count", "2", "--texture-scale", "1"}, "--texture-scale"},
       {{"cut", "a.obj", "--count", "2", "--texture-scale", "1", "nan"}, "--texture-scale: 'nan'"},
       {{"cut", "a.obj", "--count", "2", "--out", ""}, "--out"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "fracture/FractureEngine.h"
+#include "fracture/GlbWriter.h"
 #include "fracture/MeshMeasures.h"
 #include "fracture/scene/Fragmenter.h"
 #include "platform/core/Log.h"
@@ -270,6 +272,26 @@ TEST_F(FragmentSavingTest, SaveToDiskWritesEveryFragmentMesh) {
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
     EXPECT_EQ(CountLines(file, "v "), MeshOf(fragment).VertexCount());
     EXPECT_EQ(CountLines(file, "f "), MeshOf(fragment).IndexCount() / 3);
+  }
+}
+
+TEST_F(FragmentSavingTest, SaveAsGlbWritesOneBinaryFilePerFragmentMesh) {
+  const auto fragments = Fragmenter::Fracture(Source(Cube()), Options(3), Template(), root_, true,
+                                              folder_.string(), Vector3(0.0f), FragmentFileFormat::Glb);
+  ASSERT_EQ(fragments.size(), 3u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 3);  // no .mtl
+  for (GameObject* fragment : fragments) {
+    const auto file = folder_ / (fragment->name() + ".glb");
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 20u) << file;
+    EXPECT_EQ(bytes.substr(0, 4), "glTF");
+    std::uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + 8, 4);
+    EXPECT_EQ(length, bytes.size());
+    // The file holds this fragment's own mesh, named after the object.
+    EXPECT_EQ(bytes, GlbBytes(MeshOf(fragment), fragment->name()));
+    EXPECT_NE(bytes.find("\"count\":" + std::to_string(MeshOf(fragment).VertexCount())), std::string::npos);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "app/fracture-tool/StagedFolder.h"
+#include "fracture/StagedFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <optional>
 
-namespace fracture::tool {
+namespace fracture {
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,7 +114,7 @@ TEST_F(StagedFolderTest, OutputFollowsTheUmaskAndLinkedTargetsAreWrittenThrough)
 TEST_F(StagedFolderTest, InterruptWhileStagingRemovesTheStagingFolder) {
   const fs::path target = root_ / "out";
   try {
-    StagedFolder folder(target);
+    StagedFolder folder(target, StagedFolder::Interrupts::Catch);
     folder.WriteFile("a.txt", "one");
     std::raise(SIGINT);  // only noted while the folder stages
     folder.WriteFile("b.txt", "two");
@@ -127,4 +127,4 @@ TEST_F(StagedFolderTest, InterruptWhileStagingRemovesTheStagingFolder) {
 }
 
 }  // namespace
-}  // namespace fracture::tool
+}  // namespace fracture

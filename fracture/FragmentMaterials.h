@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace fracture::tool {
+namespace fracture {
 
 struct FragmentMaterial {
   const char* name;
@@ -15,4 +15,4 @@ inline constexpr std::array<FragmentMaterial, 2> kFragmentMaterials = {{
     {"cut_face", {0.8f, 0.35f, 0.2f}},
 }};
 
-}  // namespace fracture::tool
+}  // namespace fracture

@@ -1,21 +1,19 @@
-#include "app/fracture-tool/GlbWriter.h"
-
-#include <nlohmann/json.hpp>
+#include "fracture/GlbWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
 
-#include "app/fracture-tool/FragmentMaterials.h"
+#include "fracture/FragmentMaterials.h"
 
-namespace fracture::tool {
+namespace fracture {
 
 namespace {
-
-using nlohmann::json;
 
 constexpr std::uint32_t kGlbMagic = 0x46546C67;  // "glTF"
 constexpr std::uint32_t kGlbVersion = 2;
@@ -48,11 +46,55 @@ void PadTo4(std::string& data, char fill) {
   while (data.size() % 4 != 0) data.push_back(fill);
 }
 
-json MinMaxAccessor(int bufferView, size_t byteOffset, size_t count, const char* type,
-                    const std::vector<float>& lo, const std::vector<float>& hi) {
-  return {{"bufferView", bufferView}, {"byteOffset", byteOffset}, {"componentType", kFloat},
-          {"count", count},           {"type", type},             {"min", lo},
-          {"max", hi}};
+// The JSON text of a number: the shortest form that reads back as the same float; JSON has no
+// infinities or NaNs, so those become null.
+std::string Number(float value) {
+  if (!std::isfinite(value)) return "null";
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string Number(size_t value) { return std::to_string(value); }
+
+// `text` as a JSON string literal.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof(escape), "\\u%04x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+template <typename T>
+std::string Array(const std::vector<T>& values) {
+  std::string out = "[";
+  for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + Number(values[i]);
+  return out + "]";
+}
+
+// Joins JSON texts into an array.
+std::string List(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + items[i];
+  return out + "]";
+}
+
+std::string MinMaxAccessor(int bufferView, size_t byteOffset, size_t count, const char* type,
+                           const std::vector<float>& lo, const std::vector<float>& hi) {
+  return "{\"bufferView\":" + std::to_string(bufferView) + ",\"byteOffset\":" + Number(byteOffset) +
+         ",\"componentType\":" + std::to_string(kFloat) + ",\"count\":" + Number(count) +
+         ",\"type\":\"" + type + "\",\"min\":" + Array(lo) + ",\"max\":" + Array(hi) + "}";
 }
 
 /// Per-component min and max of `components` floats at `offset` of every vertex.
@@ -98,8 +140,8 @@ std::string GlbBytes(const platform::Mesh& mesh, const std::string& name) {
   AppendBytes(bin, vertices.data(), vertices.size() * sizeof(Vertex));
   const size_t vertexBytes = bin.size();
 
-  json accessors = json::array();
-  json primitives = json::array();
+  std::vector<std::string> accessors;
+  std::vector<std::string> primitives;
   std::vector<float> lo, hi;
   if (!vertices.empty()) {
     Extent(vertices, offsetof(Vertex, position), 3, lo, hi);
@@ -122,45 +164,39 @@ std::string GlbBytes(const platform::Mesh& mesh, const std::string& name) {
       smallest = std::min(smallest, value);
       largest = std::max(largest, value);
     }
-    primitives.push_back({{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}},
-                          {"indices", accessors.size()},
-                          {"material", s},
-                          {"mode", kTriangles}});
-    accessors.push_back({{"bufferView", 1}, {"byteOffset", byteOffset},
-                         {"componentType", kUnsignedInt}, {"count", triangles.size()},
-                         {"type", "SCALAR"}, {"min", {smallest}}, {"max", {largest}}});
+    primitives.push_back("{\"attributes\":{\"NORMAL\":1,\"POSITION\":0,\"TEXCOORD_0\":2},\"indices\":" +
+                         Number(accessors.size()) + ",\"material\":" + std::to_string(s) +
+                         ",\"mode\":" + std::to_string(kTriangles) + "}");
+    accessors.push_back("{\"bufferView\":1,\"byteOffset\":" + Number(byteOffset) + ",\"componentType\":" +
+                        std::to_string(kUnsignedInt) + ",\"count\":" + Number(triangles.size()) +
+                        ",\"max\":[" + std::to_string(largest) + "],\"min\":[" + std::to_string(smallest) +
+                        "],\"type\":\"SCALAR\"}");
   }
   const size_t indexBytes = bin.size() - vertexBytes;
   PadTo4(bin, '\0');
 
-  json materials = json::array();
+  std::vector<std::string> materials;
   for (const FragmentMaterial& material : kFragmentMaterials) {
-    materials.push_back(
-        {{"name", material.name},
-         {"pbrMetallicRoughness",
-          {{"baseColorFactor", {material.color[0], material.color[1], material.color[2], 1.0f}},
-           {"metallicFactor", 0.0f},
-           {"roughnessFactor", 1.0f}}}});
+    materials.push_back("{\"name\":" + Quoted(material.name) +
+                        ",\"pbrMetallicRoughness\":{\"baseColorFactor\":" +
+                        Array(std::vector<float>{material.color[0], material.color[1], material.color[2], 1.0f}) +
+                        ",\"metallicFactor\":0,\"roughnessFactor\":1}}");
   }
-  json document = {{"asset", {{"version", "2.0"}, {"generator", "townbuster-fracture"}}},
-                   {"scene", 0},
-                   {"scenes", {{{"nodes", {0}}}}},
-                   {"nodes", {{{"name", name}, {"mesh", 0}}}},
-                   {"materials", materials}};
+  std::string text = "{\"asset\":{\"generator\":\"townbuster fracture library\",\"version\":\"2.0\"}";
   if (!primitives.empty()) {
-    document["meshes"] = {{{"name", name}, {"primitives", primitives}}};
-    document["accessors"] = accessors;
-    document["bufferViews"] = {
-        {{"buffer", 0}, {"byteOffset", 0}, {"byteLength", vertexBytes}, {"byteStride", sizeof(Vertex)},
-         {"target", kArrayBuffer}},
-        {{"buffer", 0}, {"byteOffset", vertexBytes}, {"byteLength", indexBytes},
-         {"target", kElementArrayBuffer}}};
-    document["buffers"] = {{{"byteLength", bin.size()}}};
+    text += ",\"accessors\":" + List(accessors);
+    text += ",\"bufferViews\":[{\"buffer\":0,\"byteLength\":" + Number(vertexBytes) +
+            ",\"byteOffset\":0,\"byteStride\":" + Number(sizeof(Vertex)) + ",\"target\":" +
+            std::to_string(kArrayBuffer) + "},{\"buffer\":0,\"byteLength\":" + Number(indexBytes) +
+            ",\"byteOffset\":" + Number(vertexBytes) + ",\"target\":" + std::to_string(kElementArrayBuffer) + "}]";
+    text += ",\"buffers\":[{\"byteLength\":" + Number(bin.size()) + "}]";
   } else {
-    document["nodes"][0].erase("mesh");  // nothing to draw: a valid file with an empty node
-    bin.clear();
+    bin.clear();  // nothing to draw: a valid file with an empty node
   }
-  std::string text = document.dump();
+  text += ",\"materials\":" + List(materials);
+  if (!primitives.empty()) text += ",\"meshes\":[{\"name\":" + Quoted(name) + ",\"primitives\":" + List(primitives) + "}]";
+  text += ",\"nodes\":[{" + std::string(primitives.empty() ? "" : "\"mesh\":0,") + "\"name\":" + Quoted(name) + "}]";
+  text += ",\"scene\":0,\"scenes\":[{\"nodes\":[0]}]}";
   PadTo4(text, ' ');
 
   std::string out;
@@ -180,4 +216,4 @@ std::string GlbBytes(const platform::Mesh& mesh, const std::string& name) {
   return out;
 }
 
-}  // namespace fracture::tool
+}  // namespace fracture

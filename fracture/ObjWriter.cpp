@@ -1,12 +1,12 @@
-#include "app/fracture-tool/ObjWriter.h"
+#include "fracture/ObjWriter.h"
 
 #include <algorithm>
 #include <charconv>
 #include <vector>
 
-#include "app/fracture-tool/FragmentMaterials.h"
+#include "fracture/FragmentMaterials.h"
 
-namespace fracture::tool {
+namespace fracture {
 
 namespace {
 
@@ -36,7 +36,7 @@ std::string ObjText(const platform::Mesh& mesh, const std::string& name,
 
   std::string out;
   out.reserve(positions.size() * 96 + static_cast<size_t>(mesh.IndexCount()) * 12 + 128);
-  out += "# fragment written by townbuster-fracture\nmtllib " + mtlFileName + "\no " + name + "\n";
+  out += "# fracture fragment\nmtllib " + mtlFileName + "\no " + name + "\n";
   for (const platform::Vector3& p : positions) AppendLine(out, "v", p, 3);
   for (const platform::Vector2& uv : uvs) AppendLine(out, "vt", uv, 2);
   for (const platform::Vector3& n : normals) AppendLine(out, "vn", n, 3);
@@ -59,7 +59,7 @@ std::string ObjText(const platform::Mesh& mesh, const std::string& name,
 }
 
 std::string MtlText() {
-  std::string out = "# materials written by townbuster-fracture\n";
+  std::string out = "# fracture fragment materials\n";
   for (const FragmentMaterial& material : kFragmentMaterials) {
     out += std::string("newmtl ") + material.name + "\nKd";
     for (const float c : material.color) AppendFloat(out, c);
@@ -68,4 +68,4 @@ std::string MtlText() {
   return out;
 }
 
-}  // namespace fracture::tool
+}  // namespace fracture

@@ -7,7 +7,7 @@
 
 #include "platform/render/Mesh.h"
 
-namespace fracture::tool {
+namespace fracture {
 
 /// The OBJ text of `mesh` as object `name`, referring to the material library `mtlFileName`.
 std::string ObjText(const platform::Mesh& mesh, const std::string& name,
@@ -15,4 +15,4 @@ std::string ObjText(const platform::Mesh& mesh, const std::string& name,
 /// The material library with the two fragment materials.
 std::string MtlText();
 
-}  // namespace fracture::tool
+}  // namespace fracture

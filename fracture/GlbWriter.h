@@ -9,9 +9,9 @@
 
 #include "platform/render/Mesh.h"
 
-namespace fracture::tool {
+namespace fracture {
 
 /// The bytes of the .glb file of `mesh`, with `name` as node and mesh name.
 std::string GlbBytes(const platform::Mesh& mesh, const std::string& name);
 
-}  // namespace fracture::tool
+}  // namespace fracture

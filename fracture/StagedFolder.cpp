@@ -1,4 +1,4 @@
-#include "app/fracture-tool/StagedFolder.h"
+#include "fracture/StagedFolder.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-namespace fracture::tool {
+namespace fracture {
 
 namespace fs = std::filesystem;
 
@@ -19,8 +19,8 @@ volatile std::sig_atomic_t gSignal = 0;
 
 extern "C" void NoteSignal(int signalNumber) { gSignal = signalNumber; }
 
-void ThrowIfInterrupted() {
-  if (gSignal != 0) throw Interrupted(gSignal);
+void ThrowIfInterrupted(bool catching) {
+  if (catching && gSignal != 0) throw Interrupted(gSignal);
 }
 
 // A link to a folder is written through: the folder it names is the target.
@@ -49,7 +49,7 @@ void StagedFolder::CheckTarget(const fs::path& target) {
   }
 }
 
-StagedFolder::StagedFolder(fs::path target) : target_(std::move(target)) {
+StagedFolder::StagedFolder(fs::path target, Interrupts interrupts) : target_(std::move(target)) {
   CheckTarget(target_);
   target_ = Resolved(target_);
   std::string name = target_.filename().string();
@@ -66,21 +66,25 @@ StagedFolder::StagedFolder(fs::path target) : target_(std::move(target)) {
   const mode_t mask = umask(0);
   umask(mask);
   chmod(staging_.c_str(), 0777 & ~mask);
+  if (interrupts == Interrupts::Leave) return;
+  catching_ = true;
   gSignal = 0;
   previousInt_ = std::signal(SIGINT, NoteSignal);
   previousTerm_ = std::signal(SIGTERM, NoteSignal);
 }
 
 StagedFolder::~StagedFolder() {
-  std::signal(SIGINT, previousInt_ == SIG_ERR ? SIG_DFL : previousInt_);
-  std::signal(SIGTERM, previousTerm_ == SIG_ERR ? SIG_DFL : previousTerm_);
+  if (catching_) {
+    std::signal(SIGINT, previousInt_ == SIG_ERR ? SIG_DFL : previousInt_);
+    std::signal(SIGTERM, previousTerm_ == SIG_ERR ? SIG_DFL : previousTerm_);
+  }
   if (committed_) return;
   std::error_code ignored;
   fs::remove_all(staging_, ignored);
 }
 
 void StagedFolder::WriteFile(const std::string& name, std::string_view bytes) {
-  ThrowIfInterrupted();
+  ThrowIfInterrupted(catching_);
   const fs::path path = staging_ / name;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -89,7 +93,7 @@ void StagedFolder::WriteFile(const std::string& name, std::string_view bytes) {
 }
 
 void StagedFolder::Commit() {
-  ThrowIfInterrupted();
+  ThrowIfInterrupted(catching_);
   CheckTarget(target_);  // someone may have filled it while we worked
   std::error_code error;
   if (fs::exists(target_, error)) fs::remove(target_, error);  // empty: checked above
@@ -99,4 +103,4 @@ void StagedFolder::Commit() {
   committed_ = true;
 }
 
-}  // namespace fracture::tool
+}  // namespace fracture
