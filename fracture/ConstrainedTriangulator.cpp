@@ -78,13 +78,13 @@ void ConstrainedTriangulator::CheckConstraintsPresent() {
       if (constraintEnd_[i] == to) found[i] = 1;
     }
   };
+  // An edge between two input points borders two rows, which run along it in opposite
+  // directions, so marking each row's edges in its own direction finds both directions.
   for (int r = 0; r < UsedRowCount(); ++r) {
     const int* row = Row(r);
-    for (int k = 0; k < 3; ++k) {
-      const int a = row[k], b = row[(k + 1) % 3];
-      mark(a, b);
-      mark(b, a);
-    }
+    mark(row[V1], row[V2]);
+    mark(row[V2], row[V3]);
+    mark(row[V3], row[V1]);
   }
   constraintsPresent_ = !budgetExhausted_;
   for (int v = 0; v < N && constraintsPresent_; ++v) {

@@ -40,11 +40,16 @@ std::vector<FragmentData> FractureMesh(const FragmentData& source, const Fractur
   while (queue.size() - head < target) {
     FragmentData piece = std::exchange(queue[head], FragmentData());
     ++head;
-    piece.CalculateBounds();
+    // One pass for the piece's bounds (what CalculateBounds sets) and the slicer's box.
+    PieceBox box;
+    box.Extend(piece.Vertices);
+    piece.Bounds = platform::Bounds((box.max + box.min) * 0.5f, box.max - box.min);
+    box.Extend(piece.CutVertices);
     const platform::Vector3 normal = RandomCutNormal(options);
     SliceReport slice;
-    SliceResult halves = SliceMesh(piece, normal, piece.Bounds.center, options.textureScale,
-                                   options.textureOffset, &slice);
+    SliceResult halves;
+    MeshSlicer::Slice(piece, normal, piece.Bounds.center, options.textureScale, options.textureOffset,
+                      halves.top, halves.bottom, &slice, box);
     if (report != nullptr) report->Add(slice);
     queue.push_back(std::move(halves.top));
     queue.push_back(std::move(halves.bottom));

@@ -79,13 +79,6 @@ void FragmentData::AddMappedVertex(const MeshVertex& vertex, int sourceIndex) {
   IndexMap[static_cast<std::size_t>(sourceIndex)] = static_cast<int>(Vertices.size()) - 1;
 }
 
-void FragmentData::AddTriangle(int v1, int v2, int v3, SlicedMeshSubmesh subMesh) {
-  std::vector<int>& list = Triangles[static_cast<std::size_t>(subMesh)];
-  list.push_back(v1);
-  list.push_back(v2);
-  list.push_back(v3);
-}
-
 void FragmentData::AddMappedTriangle(int v1, int v2, int v3, SlicedMeshSubmesh subMesh) {
   AddTriangle(IndexMap[static_cast<std::size_t>(v1)], IndexMap[static_cast<std::size_t>(v2)],
               IndexMap[static_cast<std::size_t>(v3)], subMesh);
@@ -132,14 +125,15 @@ std::vector<int> FragmentData::GetTriangles(int subMeshIndex) const {
 
 void FragmentData::CalculateBounds() {
   constexpr float kLargest = std::numeric_limits<float>::max();
-  platform::Vector3 min(kLargest);
-  platform::Vector3 max(-kLargest);
+  // Scalars the compiler keeps in registers; `c < lo ? c : lo` leaves NaN coordinates out.
+  float loX = kLargest, loY = kLargest, loZ = kLargest;
+  float hiX = -kLargest, hiY = -kLargest, hiZ = -kLargest;
   for (const MeshVertex& vertex : Vertices) {
-    for (int axis = 0; axis < 3; ++axis) {
-      if (vertex.position[axis] < min[axis]) min[axis] = vertex.position[axis];
-      if (vertex.position[axis] > max[axis]) max[axis] = vertex.position[axis];
-    }
+    const platform::Vector3& p = vertex.position;
+    loX = p.x < loX ? p.x : loX, loY = p.y < loY ? p.y : loY, loZ = p.z < loZ ? p.z : loZ;
+    hiX = p.x > hiX ? p.x : hiX, hiY = p.y > hiY ? p.y : hiY, hiZ = p.z > hiZ ? p.z : hiZ;
   }
+  const platform::Vector3 min(loX, loY, loZ), max(hiX, hiY, hiZ);
   Bounds = platform::Bounds((max + min) * 0.5f, max - min);
 }
 

@@ -61,7 +61,13 @@ class FragmentData {
   /// Appends `vertex` to Vertices and maps `sourceIndex` (a combined index of the source data,
   /// inside IndexMap) to it.
   void AddMappedVertex(const MeshVertex& vertex, int sourceIndex);
-  void AddTriangle(int v1, int v2, int v3, SlicedMeshSubmesh subMesh);
+  /// Inline: the slicer adds every triangle of every cut through it.
+  void AddTriangle(int v1, int v2, int v3, SlicedMeshSubmesh subMesh) {
+    std::vector<int>& list = Triangles[static_cast<std::size_t>(subMesh)];
+    list.push_back(v1);
+    list.push_back(v2);
+    list.push_back(v3);
+  }
   /// Appends the mapped indices of v1, v2, v3 (combined indices of the source data).
   void AddMappedTriangle(int v1, int v2, int v3, SlicedMeshSubmesh subMesh);
 

@@ -1,10 +1,12 @@
 #include "fracture/MeshSlicer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "fracture/ConstrainedTriangulator.h"
 #include "fracture/EvenOddFill.h"
@@ -52,7 +54,7 @@ struct CutPlane {
   double Distance(const Vector3& p) const { return glm::dot(normal, ToDouble(p) - origin); }
 };
 
-CutPlane MakePlane(const FragmentData& data, const Vector3& normal, const Vector3& origin) {
+CutPlane MakePlane(const PieceBox& box, const Vector3& normal, const Vector3& origin) {
   CutPlane plane;
   const DVector3 n = ToDouble(normal);
   const double length = glm::length(n);
@@ -60,21 +62,9 @@ CutPlane MakePlane(const FragmentData& data, const Vector3& normal, const Vector
   plane.normal = n / length;
   plane.origin = ToDouble(origin);
   plane.cuts = true;
-  // The piece's box; comparisons that NaN fails leave it out, and an infinite coordinate makes
-  // the box infinite, which only makes the tolerance useless, never wrong for finite points.
-  Vector3 flo(INFINITY), fhi(-INFINITY);
-  const auto extend = [&](const std::vector<MeshVertex>& vertices) {
-    for (const MeshVertex& v : vertices) {
-      for (int axis = 0; axis < 3; ++axis) {
-        const float c = v.position[axis];
-        flo[axis] = c < flo[axis] ? c : flo[axis];
-        fhi[axis] = c > fhi[axis] ? c : fhi[axis];
-      }
-    }
-  };
-  extend(data.Vertices);
-  extend(data.CutVertices);
-  const DVector3 lo = ToDouble(flo), hi = ToDouble(fhi);
+  // An infinite coordinate makes the box infinite, which only makes the tolerance useless, never
+  // wrong for finite points.
+  const DVector3 lo = ToDouble(box.min), hi = ToDouble(box.max);
   if (!(hi.x >= lo.x) || !std::isfinite(hi.x - lo.x) || !std::isfinite(hi.y - lo.y) ||
       !std::isfinite(hi.z - lo.z)) {
     return plane;
@@ -109,6 +99,14 @@ PositionKey KeyOf(const Vector3& p) {
 // table; a cut makes a few points per split triangle).
 class OutlinePoints {
  public:
+  /// Room for `expected` points without growing (called while empty).
+  void Reserve(std::size_t expected) {
+    positions_.reserve(expected);
+    keys_.reserve(expected);
+    std::size_t slots = 64;
+    while (slots < (expected + 1) * 2) slots *= 2;
+    slots_.assign(slots, -1);
+  }
   int IdOf(const Vector3& position) {
     if ((positions_.size() + 1) * 2 > slots_.size()) Grow();
     const PositionKey key = KeyOf(position);
@@ -192,6 +190,9 @@ struct HalfBuilder {
   /// The vertices on the plane (moved onto it, or crossings), with their outline points.
   std::vector<std::pair<int, int>> planeVertices;
   std::vector<std::pair<int, int>> planeEdges;
+  /// Per triangle list: where its triangles with a corner on the plane start (the only ones
+  /// that joins can leave without area), in ascending order.
+  std::array<std::vector<int>, 2> planeTriangles;
 
   void AddPlaneVertex(const MeshVertex& vertex, int point) {
     planeVertices.emplace_back(static_cast<int>(data.Vertices.size()), point);
@@ -212,6 +213,8 @@ struct HalfBuilder {
     const Vector3& xc = data.Vertices[At(c)].position;
     if (xa == xb || xb == xc || xc == xa) return;  // no area, no edge to close
     data.AddTriangle(a, b, c, subMesh);
+    const std::size_t list = static_cast<std::size_t>(subMesh);
+    planeTriangles[list].push_back(static_cast<int>(data.Triangles[list].size()) - 3);
     for (const auto& [p, q] : {std::pair{pa, pb}, std::pair{pb, pc}, std::pair{pc, pa}}) {
       if (p >= 0 && q >= 0 && p != q) planeEdges.emplace_back(p, q);
     }
@@ -228,16 +231,30 @@ struct HalfBuilder {
       moved = true;
     }
     if (!moved) return;
-    for (std::vector<int>& list : data.Triangles) {
-      std::size_t kept = 0;
-      for (std::size_t t = 0; t + 2 < list.size(); t += 3) {
+    for (std::size_t k = 0; k < data.Triangles.size(); ++k) {
+      std::vector<int>& list = data.Triangles[k];
+      // Only triangles with a corner on the plane are looked at; the rest of the list moves
+      // down over the dropped ones in whole runs.
+      std::size_t write = 0, read = 0;
+      bool dropped = false;
+      for (const int start : planeTriangles[k]) {
+        const std::size_t t = static_cast<std::size_t>(start);
         const Vector3& pa = data.Vertices[At(list[t])].position;
         const Vector3& pb = data.Vertices[At(list[t + 1])].position;
         const Vector3& pc = data.Vertices[At(list[t + 2])].position;
-        if (pa == pb || pb == pc || pc == pa) continue;
-        list[kept++] = list[t], list[kept++] = list[t + 1], list[kept++] = list[t + 2];
+        if (!(pa == pb || pb == pc || pc == pa)) continue;
+        if (!dropped) write = read = t, dropped = true;
+        write = static_cast<std::size_t>(std::copy(list.begin() + static_cast<std::ptrdiff_t>(read),
+                                                   list.begin() + static_cast<std::ptrdiff_t>(t),
+                                                   list.begin() + static_cast<std::ptrdiff_t>(write)) -
+                                         list.begin());
+        read = t + 3;
       }
-      list.resize(kept);
+      if (!dropped) continue;
+      write = static_cast<std::size_t>(std::copy(list.begin() + static_cast<std::ptrdiff_t>(read), list.end(),
+                                                 list.begin() + static_cast<std::ptrdiff_t>(write)) -
+                                       list.begin());
+      list.resize(write);
     }
     std::size_t kept = 0;
     for (auto& [from, to] : planeEdges) {
@@ -248,29 +265,34 @@ struct HalfBuilder {
   }
 
   // The plane edges that no opposite edge of this half cancels, sorted by their ends: the
-  // border that the cap has to close.
-  std::vector<std::pair<int, int>> OpenPlaneEdges() const {
+  // border that the cap has to close. A counting sort by the smaller end (outline points are
+  // 0 .. pointCount - 1), then the few edges of each point by the larger end: linear.
+  std::vector<std::pair<int, int>> OpenPlaneEdges(int pointCount) const {
     struct Entry {
-      int lo, hi, direction;
+      int hi, direction;
     };
-    std::vector<Entry> entries;
-    entries.reserve(planeEdges.size());
+    std::vector<int> start(At(pointCount) + 2, 0);
+    for (const auto& [p, q] : planeEdges) ++start[At(std::min(p, q)) + 2];
+    for (std::size_t i = 2; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<Entry> entries(planeEdges.size());
     for (const auto& [p, q] : planeEdges) {
-      entries.push_back(p < q ? Entry{p, q, 1} : Entry{q, p, -1});
+      entries[At(start[At(std::min(p, q)) + 1]++)] = p < q ? Entry{q, 1} : Entry{p, -1};
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-      return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
-    });
     std::vector<std::pair<int, int>> open;
-    for (std::size_t i = 0; i < entries.size();) {
-      std::size_t j = i;
-      int net = 0;
-      for (; j < entries.size() && entries[j].lo == entries[i].lo && entries[j].hi == entries[i].hi; ++j) {
-        net += entries[j].direction;
+    for (int lo = 0; lo < pointCount; ++lo) {
+      const auto first = entries.begin() + start[At(lo)], last = entries.begin() + start[At(lo) + 1];
+      // Insertion sort: a point has a few edges.
+      for (auto it = first; it != last; ++it) {
+        for (auto j = it; j != first && (j - 1)->hi > j->hi; --j) std::iter_swap(j - 1, j);
       }
-      for (; net > 0; --net) open.emplace_back(entries[i].lo, entries[i].hi);
-      for (; net < 0; ++net) open.emplace_back(entries[i].hi, entries[i].lo);
-      i = j;
+      for (auto i = first; i != last;) {
+        int net = 0;
+        auto j = i;
+        for (; j != last && j->hi == i->hi; ++j) net += j->direction;
+        for (; net > 0; --net) open.emplace_back(lo, i->hi);
+        for (; net < 0; ++net) open.emplace_back(i->hi, lo);
+        i = j;
+      }
     }
     return open;
   }
@@ -292,8 +314,7 @@ class Splitter {
       : source_(source), plane_(plane), top_(top), bottom_(bottom), points_(points) {
     const int count = source.vertexCount();
     side_.resize(At(count));
-    sourcePoint_.assign(At(count), -1);
-    firstCrossing_.assign(At(count), -1);
+    link_.assign(At(count), -1);
     crossings_.reserve(static_cast<std::size_t>(std::sqrt(static_cast<double>(count))) * 8 + 16);
     for (int i = 0; i < count; ++i) Classify(i);
   }
@@ -326,7 +347,7 @@ class Splitter {
       MeshVertex snapped = vertex;
       snapped.position = ToFloat(ToDouble(vertex.position) - plane_.normal * d);
       const int point = points_.IdOf(snapped.position);
-      sourcePoint_[At(i)] = point;
+      link_[At(i)] = point;
       top_.AddMappedPlaneVertex(snapped, i, point);
       bottom_.AddMappedPlaneVertex(snapped, i, point);
     }
@@ -336,13 +357,13 @@ class Splitter {
   // its top end, so that every triangle sharing the edge, and every copy of the edge at a seam
   // (same positions), gets the very same point.
   Crossing CrossingOf(int a, int b) {
-    // The crossings of the edges from top vertex a, chained from firstCrossing_[a] (a vertex
+    // The crossings of the edges from top vertex a, chained from link_[a] (a vertex
     // has a few edges, so the chain is short).
-    for (int k = firstCrossing_[At(a)]; k >= 0; k = crossings_[At(k)].next) {
+    for (int k = link_[At(a)]; k >= 0; k = crossings_[At(k)].next) {
       if (crossings_[At(k)].end == b) return crossings_[At(k)];
     }
-    crossings_.push_back(Crossing{-1, -1, -1, b, firstCrossing_[At(a)]});
-    firstCrossing_[At(a)] = static_cast<int>(crossings_.size()) - 1;
+    crossings_.push_back(Crossing{-1, -1, -1, b, link_[At(a)]});
+    link_[At(a)] = static_cast<int>(crossings_.size()) - 1;
     Crossing made = crossings_.back();
     const MeshVertex& va = CombinedVertex(source_, a);
     const MeshVertex& vb = CombinedVertex(source_, b);
@@ -366,6 +387,9 @@ class Splitter {
   Crossing CrossingBetween(int u, int w) {
     return side_[At(u)] > 0 ? CrossingOf(u, w) : CrossingOf(w, u);
   }
+
+  // The outline point of a source vertex on the plane, else -1.
+  int PointOf(int i) const { return side_[At(i)] == 0 ? link_[At(i)] : -1; }
 
   HalfBuilder& HalfOf(int side) { return side > 0 ? top_ : bottom_; }
 
@@ -401,8 +425,7 @@ class Splitter {
 
   void Whole(HalfBuilder& half, int a, int b, int c, SlicedMeshSubmesh subMesh) {
     const std::vector<int>& map = half.data.IndexMap;
-    half.AddTriangle(map[At(a)], map[At(b)], map[At(c)], sourcePoint_[At(a)], sourcePoint_[At(b)],
-                     sourcePoint_[At(c)], subMesh);
+    half.AddTriangle(map[At(a)], map[At(b)], map[At(c)], PointOf(a), PointOf(b), PointOf(c), subMesh);
   }
 
   // z on the plane, u and w on opposite sides: one triangle on each side of the crossing x.
@@ -412,7 +435,7 @@ class Splitter {
     HalfBuilder& wHalf = HalfOf(side_[At(w)]);
     const int xu = &uHalf == &top_ ? x.top : x.bottom;
     const int xw = &wHalf == &top_ ? x.top : x.bottom;
-    const int pz = sourcePoint_[At(z)];
+    const int pz = link_[At(z)];
     uHalf.AddTriangle(uHalf.data.IndexMap[At(z)], uHalf.data.IndexMap[At(u)], xu, pz, -1, x.point, subMesh);
     wHalf.AddTriangle(wHalf.data.IndexMap[At(z)], xw, wHalf.data.IndexMap[At(w)], pz, x.point, -1, subMesh);
   }
@@ -439,8 +462,8 @@ class Splitter {
   HalfBuilder& bottom_;
   OutlinePoints& points_;
   std::vector<signed char> side_;
-  std::vector<int> sourcePoint_;  ///< per source vertex on the plane: its outline point, else -1
-  std::vector<int> firstCrossing_;
+  /// Per source vertex: on the plane, its outline point; on top, its first crossing (-1: none).
+  std::vector<int> link_;
   std::vector<Crossing> crossings_;
 };
 
@@ -453,6 +476,9 @@ struct Cap {
 };
 
 constexpr std::size_t kCapAttempts = 4;
+// Width, in float steps of the outline's largest coordinate, below which a turn back of the
+// outline is rounding (each coordinate of a point is off by up to half a step).
+constexpr double kRoundingSpikeSteps = 1.0;
 // The first two points of the triangulator set its frame; closer than this share of the cap's
 // size (squared), their difference is no reliable direction.
 constexpr float kMinFrameSquared = 1e-6f;
@@ -559,18 +585,52 @@ Cap TriangulateOutline(const std::vector<MeshVertex>& points,
   return cap;
 }
 
-// Spikes of an outline: a -> b -> c where c turns straight back along a -> b (b is a point that
-// rounding moved past its neighbour, at float positions far from the origin). The triangulator
-// cannot force both edges in (they overlap), so each spike is closed on its own by the sliver
-// a b c and the outline goes a -> c; repeated until no spike is left (each point goes once).
+// Spikes of an outline: a -> b -> c where c turns back along a -> b (b is a point that rounding
+// moved past its neighbour, at float positions far from the origin). The triangulator cannot
+// force both edges in (they overlap or nearly do), so each spike is closed on its own by the
+// sliver a b c and the outline goes a -> c; repeated until no spike is left (each point goes
+// once). A turn back counts as a spike when it is straight (|sin| below kStraight) or when the
+// sliver is narrower than `roundingWidth` (about a float step of the coordinates: rounding alone
+// bends a straight run that far).
 struct Spikes {
   std::vector<int> triangles;           ///< the slivers, three point indices each
   std::vector<EdgeConstraint> outline;  ///< the outline without them
   std::vector<int> removed;             ///< per spike: its tip b, then a and c
 };
 
-Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<EdgeConstraint>& constraints) {
+// Is a -> b -> c a spike (see Spikes)? u = b - a, w = c - b.
+bool IsSpike(const glm::dvec2& u, const glm::dvec2& w, double roundingWidth) {
   constexpr double kStraight = 1e-5;  // |sin| of the turn below which a turn back is a spike
+  if (!(glm::dot(u, w) < 0.0)) return false;
+  const double cross = u.x * w.y - u.y * w.x;
+  const double lu = glm::length(u), lw = glm::length(w);
+  return std::fabs(cross) <= std::max(kStraight * lu * lw, roundingWidth * std::max(lu, lw));
+}
+
+// A quick look for a spike before RemoveSpikes builds its tables: points with one edge in and
+// one out, whose two edges turn back. Linear, with two arrays.
+bool HasSpike(const std::vector<glm::dvec2>& local, const std::vector<EdgeConstraint>& constraints,
+              double roundingWidth) {
+  const std::size_t n = local.size();
+  constexpr int kMany = -2;
+  std::vector<int> previous(n, -1), next(n, -1);
+  for (const EdgeConstraint& edge : constraints) {
+    if (edge.v1 < 0 || edge.v2 < 0 || edge.v1 == edge.v2) continue;
+    int& out = next[At(edge.v1)];
+    out = out == -1 ? edge.v2 : kMany;
+    int& in = previous[At(edge.v2)];
+    in = in == -1 ? edge.v1 : kMany;
+  }
+  for (std::size_t b = 0; b < n; ++b) {
+    const int a = previous[b], c = next[b];
+    if (a < 0 || c < 0 || a == c) continue;
+    if (IsSpike(local[b] - local[At(a)], local[At(c)] - local[b], roundingWidth)) return true;
+  }
+  return false;
+}
+
+Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<EdgeConstraint>& constraints,
+                    double roundingWidth) {
   const std::size_t n = local.size();
   std::vector<int> from, to;
   std::vector<char> alive;
@@ -599,9 +659,7 @@ Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<Edge
     const int in = inEdge[At(b)], out = outEdge[At(b)];
     const int a = from[At(in)], c = to[At(out)];
     if (a == c) continue;
-    const glm::dvec2 u = local[At(b)] - local[At(a)], w = local[At(c)] - local[At(b)];
-    const double cross = u.x * w.y - u.y * w.x;
-    if (!(glm::dot(u, w) < 0.0) || !(std::fabs(cross) <= kStraight * glm::length(u) * glm::length(w))) continue;
+    if (!IsSpike(local[At(b)] - local[At(a)], local[At(c)] - local[At(b)], roundingWidth)) continue;
     spikes.triangles.insert(spikes.triangles.end(), {a, b, c});
     spikes.removed.insert(spikes.removed.end(), {b, a, c});
     alive[At(in)] = alive[At(out)] = 0;
@@ -610,8 +668,29 @@ Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<Edge
     work.push_back(a);
     work.push_back(c);
   }
+  // A spike that closes a loop of three (a -> b -> c -> a, a lobe rounding pinched off) leaves
+  // a -> c beside c -> a; the sliver alone fills that loop, so such opposite pairs cancel. By
+  // the edges' smaller and larger end, n log n.
+  struct Entry {
+    int lo, hi, direction;
+  };
+  std::vector<Entry> entries;
   for (std::size_t e = 0; e < from.size(); ++e) {
-    if (alive[e]) spikes.outline.emplace_back(from[e], to[e]);
+    if (!alive[e]) continue;
+    entries.push_back(from[e] < to[e] ? Entry{from[e], to[e], 1} : Entry{to[e], from[e], -1});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+    return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
+  });
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t j = i;
+    int net = 0;
+    for (; j < entries.size() && entries[j].lo == entries[i].lo && entries[j].hi == entries[i].hi; ++j) {
+      net += entries[j].direction;
+    }
+    for (; net > 0; --net) spikes.outline.emplace_back(entries[i].lo, entries[i].hi);
+    for (; net < 0; ++net) spikes.outline.emplace_back(entries[i].hi, entries[i].lo);
+    i = j;
   }
   return spikes;
 }
@@ -632,7 +711,14 @@ Cap TriangulateCap(const std::vector<MeshVertex>& points, const std::vector<Edge
     const DVector3 p = ToDouble(points[i].position);
     local[i] = glm::dvec2(glm::dot(p, e1), glm::dot(p, e2));
   }
-  const Spikes spikes = RemoveSpikes(local, constraints);
+  double magnitude = 0.0;
+  for (const MeshVertex& p : points) {
+    magnitude = std::max({magnitude, static_cast<double>(std::fabs(p.position.x)),
+                          static_cast<double>(std::fabs(p.position.y)), static_cast<double>(std::fabs(p.position.z))});
+  }
+  const double roundingWidth = kRoundingSpikeSteps * FLT_EPSILON * magnitude;
+  if (!HasSpike(local, constraints, roundingWidth)) return TriangulateOutline(points, constraints, capNormal);
+  const Spikes spikes = RemoveSpikes(local, constraints, roundingWidth);
   if (spikes.triangles.empty()) return TriangulateOutline(points, constraints, capNormal);
 
   std::vector<char> isTip(n, 0);
@@ -649,7 +735,14 @@ Cap TriangulateCap(const std::vector<MeshVertex>& points, const std::vector<Edge
   for (const EdgeConstraint& edge : spikes.outline) {
     outline.emplace_back(keptIndex[At(edge.v1)], keptIndex[At(edge.v2)]);
   }
-  const Cap inner = TriangulateOutline(kept, outline, capNormal);
+  // Slivers may close the whole outline (lobes of three points that cancel); the points left
+  // then bound nothing, and a triangulation without constraints would fill their hull.
+  Cap inner;
+  if (outline.empty()) {
+    inner.offsets.assign(kept.size(), Vector2(0.0f));
+  } else {
+    inner = TriangulateOutline(kept, outline, capNormal);
+  }
   Cap cap;
   cap.evenOdd = inner.evenOdd;
   cap.triangles.reserve(inner.triangles.size() + spikes.triangles.size());
@@ -728,20 +821,44 @@ bool AreMirrored(const std::vector<std::pair<int, int>>& top, const std::vector<
 
 }  // namespace
 
+void PieceBox::Extend(const std::vector<MeshVertex>& vertices) {
+  // Scalars the compiler keeps in registers; `c < lo ? c : lo` leaves NaN out.
+  float loX = min.x, loY = min.y, loZ = min.z, hiX = max.x, hiY = max.y, hiZ = max.z;
+  for (const MeshVertex& v : vertices) {
+    const Vector3& p = v.position;
+    loX = p.x < loX ? p.x : loX, loY = p.y < loY ? p.y : loY, loZ = p.z < loZ ? p.z : loZ;
+    hiX = p.x > hiX ? p.x : hiX, hiY = p.y > hiY ? p.y : hiY, hiZ = p.z > hiZ ? p.z : hiZ;
+  }
+  min = Vector3(loX, loY, loZ);
+  max = Vector3(hiX, hiY, hiZ);
+}
+
 void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
                        const Vector3& sliceOrigin, const Vector2& textureScale,
                        const Vector2& textureOffset, FragmentData& topSlice,
                        FragmentData& bottomSlice, SliceReport* report) {
+  PieceBox box;
+  box.Extend(meshData.Vertices);
+  box.Extend(meshData.CutVertices);
+  Slice(meshData, sliceNormal, sliceOrigin, textureScale, textureOffset, topSlice, bottomSlice, report, box);
+}
+
+void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
+                       const Vector3& sliceOrigin, const Vector2& textureScale,
+                       const Vector2& textureOffset, FragmentData& topSlice,
+                       FragmentData& bottomSlice, SliceReport* report, const PieceBox& box) {
   topSlice = FragmentData(meshData.vertexCount(), meshData.triangleCount());
   bottomSlice = FragmentData(meshData.vertexCount(), meshData.triangleCount());
   SliceReport local;
   SliceReport& outcome = report != nullptr ? *report : local;
   outcome = SliceReport{};
 
-  const CutPlane plane = MakePlane(meshData, sliceNormal, sliceOrigin);
-  HalfBuilder top{topSlice, {}, {}};
-  HalfBuilder bottom{bottomSlice, {}, {}};
+  const CutPlane plane = MakePlane(box, sliceNormal, sliceOrigin);
+  HalfBuilder top{topSlice, {}, {}, {}};
+  HalfBuilder bottom{bottomSlice, {}, {}, {}};
   OutlinePoints points;
+  // A plane meets a surface of v vertices in about sqrt(v) edges (the crossings' estimate).
+  points.Reserve(static_cast<std::size_t>(std::sqrt(static_cast<double>(meshData.vertexCount()))) * 8 + 16);
   Splitter splitter(meshData, plane, top, bottom, points);
   splitter.SplitAll(SlicedMeshSubmesh::Default);
   splitter.SplitAll(SlicedMeshSubmesh::CutFace);
@@ -750,8 +867,8 @@ void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
   top.ApplyJoins(joined, points);
   bottom.ApplyJoins(joined, points);
 
-  const std::vector<std::pair<int, int>> topOpen = top.OpenPlaneEdges();
-  const std::vector<std::pair<int, int>> bottomOpen = bottom.OpenPlaneEdges();
+  const std::vector<std::pair<int, int>> topOpen = top.OpenPlaneEdges(points.Count());
+  const std::vector<std::pair<int, int>> bottomOpen = bottom.OpenPlaneEdges(points.Count());
   if (topOpen.empty() && bottomOpen.empty()) return;
   const DVector3 topNormal = -plane.normal;  // out of the top half
   std::vector<int> cutIndexOfPoint;

@@ -9,6 +9,7 @@
 // surface edges on the plane that no other triangle of the half closes, so the caps meet the
 // surface at exactly the same positions.
 
+#include <cfloat>
 #include <vector>
 
 #include "fracture/FragmentData.h"
@@ -27,6 +28,15 @@ struct SliceReport {
   bool separateCaps = false;
 };
 
+/// The box of a piece's vertex positions, for a caller that has it at hand (comparisons that NaN
+/// fails leave NaN coordinates out; an empty box has min FLT_MAX and max -FLT_MAX).
+struct PieceBox {
+  platform::Vector3 min{FLT_MAX};
+  platform::Vector3 max{-FLT_MAX};
+  /// Extends the box by the positions of `vertices`.
+  void Extend(const std::vector<MeshVertex>& vertices);
+};
+
 class MeshSlicer {
  public:
   /// Cuts `meshData` (only read) by the plane through `sliceOrigin` with normal `sliceNormal` (any
@@ -40,6 +50,11 @@ class MeshSlicer {
                     const platform::Vector3& sliceOrigin, const platform::Vector2& textureScale,
                     const platform::Vector2& textureOffset, FragmentData& topSlice,
                     FragmentData& bottomSlice, SliceReport* report = nullptr);
+  /// The same, with `box` the box of meshData's Vertices and CutVertices.
+  static void Slice(const FragmentData& meshData, const platform::Vector3& sliceNormal,
+                    const platform::Vector3& sliceOrigin, const platform::Vector2& textureScale,
+                    const platform::Vector2& textureOffset, FragmentData& topSlice,
+                    FragmentData& bottomSlice, SliceReport* report, const PieceBox& box);
 
   /// Triangulates the top half's cap and adds it to both halves: as is to the top, with the
   /// winding reversed to the bottom. `topSlice.CutVertices` holds the distinct outline points and

@@ -146,11 +146,10 @@ TEST(FractureClosednessTest, FewFragmentsFarFromTheOriginAreClosed) {
   ExpectSoundFractures(kFarFromTheOrigin, {7});
 }
 
-// Known to fail in two of its 36 runs (the box with a cavity at 1e4, seed 77; the torus of 1 mm at
-// 0.5, seed 1): far from the origin, float rounding bends a cap outline into near-hairpins that
-// the constrained triangulation cannot force in, and the even-odd fill leaves two pieces with
-// three open edges each.
-TEST(FractureClosednessTest, DISABLED_ManyFragmentsFarFromTheOriginAreClosed) {
+// Far from the origin, float rounding bends cap outlines into hairpins a float step wide (the box
+// with a cavity at 1e4, seed 77, and the torus of 1 mm at 0.5, seed 1, meet them); they are
+// closed by slivers of their own, so no cap needs the even-odd fill that would leave edges open.
+TEST(FractureClosednessTest, ManyFragmentsFarFromTheOriginAreClosed) {
   ExpectSoundFractures(kFarFromTheOrigin, {64});
 }
 
@@ -185,17 +184,35 @@ TEST(FractureClosednessTest, CrossingsTooCloseToTellApartAreJoined) {
 
 // Far from the origin, float rounding moves crossing points along a straight wall past one
 // another, so the outline runs back over itself (a spike of no width): the L prism at 1e4 cut into
-// 64 meets one. Spikes are closed by slivers of their own and the rest of the cap by the
-// constrained triangulation, not by the even-odd fill.
+// 64 meets one with seed 1, with seed 17 a lobe of three points that rounding pinches off the
+// outline, and the thin plate (four float steps thick there) into 256 a cap that slivers close
+// whole. Spikes are closed by slivers of their own and the rest of the cap by the constrained
+// triangulation, not by the even-odd fill.
 TEST(FractureClosednessTest, OutlineSpikesFromRoundingAreClosedBySlivers) {
-  const platform::Mesh prism = Placed(testing::LPrism(), 1.0f, Vector3(1e4f, -2e3f, 5e3f));
-  FractureOptions options;
-  options.fragmentCount = 64;
-  platform::Random::InitState(1);
-  FractureReport report;
-  const std::vector<FragmentData> pieces = FractureMesh(FragmentData(prism), options, &report);
-  EXPECT_EQ(report.evenOddCaps, 0);
-  ExpectSoundPieces(pieces, MeshMeasures::SignedVolume(prism), 2.0, 1e-2);
+  const Vector3 farAway(1e4f, -2e3f, 5e3f);
+  const struct {
+    const char* name;
+    platform::Mesh mesh;
+    int count;
+    std::uint32_t seed;
+    bool manifold;  ///< the plate's pieces, a few float steps thick, may touch along an edge
+  } cases[] = {
+      {"L prism", Placed(testing::LPrism(), 1.0f, farAway), 64, 1, true},
+      {"L prism", Placed(testing::LPrism(), 1.0f, farAway), 64, 17, true},
+      {"thin plate",
+       Placed(testing::Box(Vector3(-1.0f, -0.002f, -1.0f), Vector3(1.0f, 0.002f, 1.0f)), 1.0f, farAway), 256, 4,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(c.seed));
+    FractureOptions options;
+    options.fragmentCount = c.count;
+    platform::Random::InitState(c.seed);
+    FractureReport report;
+    const std::vector<FragmentData> pieces = FractureMesh(FragmentData(c.mesh), options, &report);
+    EXPECT_EQ(report.evenOddCaps, 0);
+    ExpectSoundPieces(pieces, MeshMeasures::SignedVolume(c.mesh), 2.0, 1e-2, c.manifold);
+  }
   platform::Random::ResetStatics();
 }
 
