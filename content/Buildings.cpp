@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "content/PartMeshes.h"
 #include "destruction/AddToFracture.h"
 #include "fracture/FractureEngine.h"
 #include "platform/core/Random.h"
@@ -31,7 +32,7 @@ const TypeLook& Look(BuildingType type) {
       {"House", 32, {{{0.92f, 0.64f, 0.46f, 1}, {0.86f, 0.83f, 0.74f, 1}, {0.95f, 0.86f, 0.56f, 1}}}},
       {"Flats", 48, {{{0.72f, 0.74f, 0.78f, 1}, {0.82f, 0.58f, 0.48f, 1}, {0.62f, 0.72f, 0.82f, 1}}}},
       {"Tower", 56, {{{0.78f, 0.8f, 0.84f, 1}, {0.6f, 0.66f, 0.72f, 1}, {0.88f, 0.84f, 0.74f, 1}}}},
-      {"Shed", 24, {{{0.62f, 0.44f, 0.3f, 1}, {0.55f, 0.6f, 0.45f, 1}, {0.7f, 0.35f, 0.28f, 1}}}},
+      {"Shed", 30, {{{0.62f, 0.44f, 0.3f, 1}, {0.55f, 0.6f, 0.45f, 1}, {0.7f, 0.35f, 0.28f, 1}}}},
   };
   return looks[static_cast<int>(type)];
 }
@@ -104,6 +105,37 @@ std::shared_ptr<Mesh> IntactMesh(BuildingType type) {
   return nullptr;
 }
 
+// Window panes on the model's street side (and a door on the ground floor), slightly proud of the
+// wall; they belong to the intact model and go with it when the building collapses.
+std::shared_ptr<Mesh> WindowsMesh(BuildingType type) {
+  std::vector<BoxPart> panes;
+  auto grid = [&](float left, float right, float bottom, float top, int columns, int rows, float z, float w, float h) {
+    for (int c = 0; c < columns; ++c)
+      for (int r = 0; r < rows; ++r) {
+        const float x = left + (right - left) * (static_cast<float>(c) + 0.5f) / static_cast<float>(columns);
+        const float y = bottom + (top - bottom) * (static_cast<float>(r) + 0.5f) / static_cast<float>(rows);
+        panes.push_back({{x, y, z}, {w, h, 0.12f}});
+      }
+  };
+  switch (type) {
+    case BuildingType::House:
+      grid(-4.5f, 4.5f, 3.5f, 6.8f, 2, 1, -0.02f, 1.6f, 1.4f);
+      panes.push_back({{0, 1.2f, -0.02f}, {1.3f, 2.4f, 0.12f}});
+      break;
+    case BuildingType::Flats:
+      grid(-6.5f, 6.5f, 2.5f, 16.5f, 4, 5, -5.02f, 1.8f, 1.5f);
+      panes.push_back({{0, 1.1f, -5.02f}, {2.0f, 2.2f, 0.12f}});
+      break;
+    case BuildingType::Tower:
+      for (int r = 0; r < 7; ++r) panes.push_back({{0, 3.0f + 3.3f * static_cast<float>(r), -4.17f}, {1.4f, 1.6f, 0.12f}});
+      break;
+    case BuildingType::Shed:
+      panes.push_back({{-1.2f, 1.1f, -0.02f}, {1.6f, 2.2f, 0.12f}});
+      break;
+  }
+  return CombinedBoxes(panes);
+}
+
 // The pieces' meshes come from the cut in the model's space; each is moved onto its own centre so
 // that its object turns about it.
 BuildingCut Cut(BuildingType type) {
@@ -165,6 +197,15 @@ GameObject* BuildBuilding(BuildingType type, const Vector3& at, float yawDegrees
   model->AddComponent<MeshRenderer>()->SetSharedMaterial(MakeMaterial(name, paint));
   model->AddComponent<Rigidbody>()->SetIsKinematic(true);
   model->AddComponent<MeshCollider>()->SetSharedMesh(cut.intact);
+  static const MaterialRef glass = MakeMaterial("Window", {0.22f, 0.3f, 0.4f, 1.0f});
+  GameObject* windows = GameObject::Create("Windows", model->transform());
+  static std::array<std::shared_ptr<Mesh>, 4> windowMeshes;
+  auto& windowMesh = windowMeshes[static_cast<std::size_t>(type)];
+  if (!windowMesh) windowMesh = WindowsMesh(type);
+  windows->AddComponent<MeshFilter>()->sharedMesh = windowMesh;
+  auto* panes = windows->AddComponent<MeshRenderer>();
+  panes->SetSharedMaterial(glass);
+  panes->castShadows = false;
 
   const MaterialRef pieceColour = MakeMaterial(name + "Piece", paint);
   for (std::size_t i = 0; i < cut.pieces.size(); ++i) {

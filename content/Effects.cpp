@@ -100,6 +100,7 @@ GameObject* BuildFloorCrackTemplate(float size) {
 }
 
 void AddBlast(GameObject* effect, GameObject* crack, float scale, bool isTNT, float radius) {
+  if (effect->GetComponent<ExplosionForce>() != nullptr) return;  // an effect sets off one blast
   auto* blast = effect->AddComponent<ExplosionForce>();
   blast->FloorCrackFx = crack;
   blast->isTNT = isTNT;

@@ -14,7 +14,8 @@ platform::GameObject* BuildCoinTemplate();
 /// A dark crack on the ground that fades out after a while.
 platform::GameObject* BuildFloorCrackTemplate(float size);
 /// Makes `effect` a blast: an ExplosionForce (`isTNT` with `radius` for a barrel, else sized by
-/// the skin) leaving `crack`, and a burst of debris sparks scaled by `scale`.
+/// the skin) leaving `crack`, and a burst of debris sparks scaled by `scale`. An effect that
+/// already carries a blast is left as it is.
 void AddBlast(platform::GameObject* effect, platform::GameObject* crack, float scale, bool isTNT = false,
               float radius = 15.0f);
 /// Fire, flash, smoke and the explosion sound on a new inactive child of `parent` (a barrel's

@@ -2,9 +2,11 @@
 
 #include "ads/AdsManager.h"
 #include "content/AimRig.h"
+#include "content/Effects.h"
 #include "content/GameSceneVisuals.h"
 #include "content/PhysicsLayers.h"
 #include "content/RewardOffers.h"
+#include "content/RocketBlasts.h"
 #include "content/RocketTemplates.h"
 #include "content/Scenes.h"
 #include "content/Screens.h"
@@ -138,6 +140,7 @@ void BuildGameScene() {
   manager.LosePanel = ResultPanel(canvas, "LosePanel", TranslationList::MissionFailed);
   const RocketTemplates rockets = BuildRocketTemplates();
   AddRocketSkins(rockets.rocket, rockets.splitRocket);
+  AddRocketBlasts(rockets, BuildFloorCrackTemplate(kRocketCrackSize));
   BuildAimRig(canvas, rockets.rocket);
   AddGameSceneVisuals();
   BuildScreens(canvas, manager);

@@ -8,6 +8,9 @@
 
 namespace game::content {
 
+/// Metres across of the crack a rocket's blast leaves.
+inline constexpr float kRocketCrackSize = 7.0f;
+
 void AddRocketBlasts(const RocketTemplates& templates, platform::GameObject* crack);
 
 }  // namespace game::content

@@ -28,6 +28,9 @@ const Vector4 kSkin{0.93f, 0.74f, 0.58f, 1.0f};
 const Vector4 kHelmet{0.26f, 0.33f, 0.19f, 1.0f};
 const Vector4 kGunMetal{0.16f, 0.16f, 0.17f, 1.0f};
 constexpr float kFadeSeconds = 1.8f;  // within the 2 s between the fade's start and the removal
+// Entries of the bone table below, which keeps the ragdoll's index order.
+constexpr int kHeadIndex = 8;
+constexpr int kRightForearmIndex = 10;
 
 // One bone: where it sits on its parent, its piece of the body (in its own space), its collider,
 // its mass and the limits of the joint to its parent (degrees; x is the bend axis, the soldier
@@ -182,15 +185,15 @@ GameObject* BuildSoldierTemplate(GameObject* coin) {
   body->sharedMaterials = {MakeMaterial("SoldierUniform", kUniform), MakeMaterial("SoldierSkin", kSkin)};
 
   auto* helmet = GameObject::Create("Helmet", soldier->transform())->AddComponent<SkinnedMeshRenderer>();
-  helmet->AddSegment(bones[RagdollController::kSpineIndex + 3],
+  helmet->AddSegment(bones[kHeadIndex],
                      CombinedBoxes({{{0, 0.36f, 0}, {0.3f, 0.12f, 0.3f}}, {{0, 0.31f, -0.14f}, {0.3f, 0.04f, 0.1f}}}));
   helmet->sharedMaterials = {MakeMaterial("SoldierHelmet", kHelmet)};
 
   // The rifle rides in the right hand, pointing forward; its own kinematic body until it drops.
   const MaterialRef metal = MakeMaterial("Rifle", kGunMetal);
-  GameObject* gun = GameObject::Create("Rifle", bones[10]->transform());
+  GameObject* gun = GameObject::Create("Rifle", bones[kRightForearmIndex]->transform());
   gun->transform()->SetLocalPosition({0, -0.26f, -0.05f});
-  gun->transform()->SetLocalRotation(Euler({-45.0f, 0.0f, 0.0f}));  // level while the forearm is raised
+  gun->transform()->SetLocalRotation(Euler({-80.0f, 0.0f, 0.0f}));  // level: the arm and forearm hold it 80 degrees up
   gun->AddComponent<MeshFilter>()->sharedMesh = CombinedBoxes({{{0, 0, 0}, {0.06f, 0.1f, 0.5f}}});
   gun->AddComponent<MeshRenderer>()->SetSharedMaterial(metal);
   auto* gunBody = gun->AddComponent<Rigidbody>();

@@ -112,7 +112,7 @@ GameObject* BuildTankTemplate(GameObject* coin) {
   box->SetSize({4.3f, 2.0f, 6.0f});
   GameObject* muzzle = GameObject::Create("Muzzle", tank->transform());
   muzzle->transform()->SetLocalPosition({0, 1.95f, 4.4f});
-  muzzle->transform()->SetLocalRotation(Euler({-12.0f, 0.0f, 0.0f}));  // up toward the launcher on its hill
+  muzzle->transform()->SetLocalRotation(Euler({-20.0f, 0.0f, 0.0f}));  // up at the launcher, 40 above and 100 away
   auto* shooter = tank->AddComponent<TankShootAtPlayer>();
   shooter->ShootFrom = muzzle;
   shooter->TankRocket = TankRocketTemplate();

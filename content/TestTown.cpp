@@ -4,13 +4,10 @@
 #include "content/Barrels.h"
 #include "content/Buildings.h"
 #include "content/Effects.h"
-#include "content/RocketBlasts.h"
 #include "content/Scenes.h"
 #include "content/Soldiers.h"
 #include "content/Tanks.h"
 #include "platform/core/GameObject.h"
-#include "weapons/RocketToDestination.h"
-#include "weapons/ShootController.h"
 
 namespace game::content {
 
@@ -53,18 +50,7 @@ Quaternion Yaw(const Placed& p) { return Euler({0.0f, p.yaw, 0.0f}); }
 
 void BuildTestTown() {
   GameObject* coin = BuildCoinTemplate();
-  GameObject* crack = BuildFloorCrackTemplate(7.0f);
   GameObject* barrelCrack = BuildFloorCrackTemplate(4.0f);
-  if (GameObject* rig = GameObject::Find("AimRig"))
-    if (auto* fire = rig->GetComponent<ShootController>(); fire != nullptr && fire->RocketPrefab) {
-      auto* flight = fire->RocketPrefab->GetComponent<RocketToDestination>();
-      RocketTemplates templates;
-      templates.rocket = fire->RocketPrefab.Get();
-      templates.splitRocket = flight != nullptr ? flight->RocketSpawn.Get() : nullptr;
-      templates.cluster = flight != nullptr ? flight->ClusterBomb.Get() : nullptr;
-      AddRocketBlasts(templates, crack);
-    }
-
   GameObject* town = GameObject::Create("TestTown");
   for (const BuildingPlace& b : kBuildings) {
     GameObject* building = BuildBuilding(b.type, Ground(b.at), b.at.yaw, b.colour);

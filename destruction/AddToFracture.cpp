@@ -53,7 +53,7 @@ bool AddToFracture::Equip(GameObject& piece) {
 void AddToFracture::Collapse() {
   if (CollapseOnce != 0) return;
   CollapseOnce = 1;
-  DestructionEvents::Report(DestructionEventKind::BuildingCollapsed, name());
+  DestructionEvents::Report(DestructionEventKind::BuildingCollapsed, *gameObject());
   if (transform()->childCount() > 0) transform()->GetChild(0)->gameObject()->SetActive(false);
   for (const auto& entry : fragments) {
     GameObject* piece = entry.Get();

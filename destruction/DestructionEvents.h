@@ -3,9 +3,11 @@
 // destroyed) for whoever runs the game to show or record: the headless app prints one line each.
 // Nothing in the game reads them back.
 
+#include <cstdio>
 #include <functional>
 #include <string_view>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/StaticsRegistry.h"
 
 namespace game {
@@ -14,12 +16,17 @@ enum class DestructionEventKind { BuildingCollapsed, SoldierKilled, BarrelLit, T
 
 class DestructionEvents {
  public:
-  /// Called on the main thread with the kind and the name of the object it is about.
+  /// Called on the main thread with the kind and the object it is about: its name and where it
+  /// stands on the ground, e.g. "Soldier at (-24, 42)".
   using Listener = std::function<void(DestructionEventKind kind, std::string_view detail)>;
 
   static void SetListener(Listener listener) { listener_ = std::move(listener); }
-  static void Report(DestructionEventKind kind, std::string_view detail) {
-    if (listener_) listener_(kind, detail);
+  static void Report(DestructionEventKind kind, const platform::GameObject& object) {
+    if (!listener_) return;
+    const platform::Vector3 at = object.transform()->position();
+    char where[64];
+    std::snprintf(where, sizeof where, " at (%.0f, %.0f)", at.x, at.z);
+    listener_(kind, object.name() + where);
   }
   /// "building collapsed", "soldier killed", "barrel lit", "tank destroyed".
   static const char* Name(DestructionEventKind kind) {

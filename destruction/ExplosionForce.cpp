@@ -87,25 +87,37 @@ void ExplosionForce::StartDelayedPush() {
   const Vector3 centre = transform()->position();
   std::vector<Collider*> reached;
   platform::Physics::OverlapSphereNonAlloc(centre, radius, reached);
-  StartSequence("DelayForce", DelayForce(std::vector<Ref<Collider>>(reached.begin(), reached.end()), centre));
+  for (Collider* collider : reached) {
+    const auto [at, added] = listedIndex_.try_emplace(collider->instanceId().index, listed_.size());
+    if (added) listed_.push_back({collider, 0});
+    listed_[at->second].lists += 1;
+  }
+  StartSequence("DelayForce", DelayForce(centre));
 }
 
-platform::Sequence ExplosionForce::DelayForce(std::vector<Ref<Collider>> reached, Vector3 centre) {
+platform::Sequence ExplosionForce::DelayForce(Vector3 centre) {
   co_await Wait(kPushDelay);
-  for (const Ref<Collider>& entry : reached) {
-    Collider* collider = entry.Get();
+  PushListed(centre);
+}
+
+void ExplosionForce::PushListed(const Vector3& centre) {
+  for (const Listed& entry : listed_) {
+    Collider* collider = entry.collider.Get();
     if (collider == nullptr) continue;
     GameObject& object = *collider->gameObject();
     auto* body = object.GetComponent<Rigidbody>();
     if (body == nullptr) continue;
+    const auto lists = static_cast<float>(entry.lists);
     if (object.CompareTag(tagName)) {
       body->SetIsKinematic(false);
-      body->AddExplosionForce(kFragmentPush, centre, radius, kUpwardsModifier);
+      body->AddExplosionForce(kFragmentPush * lists, centre, radius, kUpwardsModifier);
     }
     if (object.CompareTag("BodyPart")) {
-      body->AddExplosionForce(power * kBodyPartPowerFactor, centre, 2.0f * radius, kUpwardsModifier);
+      body->AddExplosionForce(power * kBodyPartPowerFactor * lists, centre, 2.0f * radius, kUpwardsModifier);
     }
   }
+  listed_.clear();
+  listedIndex_.clear();
 }
 
 void ExplosionForce::Visit(platform::Visitor& v) {

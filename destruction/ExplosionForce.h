@@ -19,8 +19,16 @@
 // later each one still there with a rigid body is pushed: tagged `tagName` it is made dynamic and
 // gets a force of 100 over `radius`; tagged "BodyPart" a force of 1.3 x `power` over 2 x `radius`.
 // Every explosion force here lifts with an upward modifier of 3.
+//
+// The pushes of several delayed pushes of one blast add up on the same piece. They all start in
+// the blast's one pass and end in the same frame, so each runs as its own "DelayForce" sequence but
+// the first to end throws every listed body once with the sum of the pushes that list it (force x
+// the number of lists it is on): the same forces as one pass per list, without walking the same
+// hundreds of pieces once per building and soldier in one frame.
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -63,10 +71,19 @@ class ExplosionForce : public platform::Behaviour {
   /// promises, which ends the blast.
   bool Hit(platform::Collider& collider, const platform::Vector3& centre);
   void StartDelayedPush();
-  platform::Sequence DelayForce(std::vector<platform::Ref<platform::Collider>> reached, platform::Vector3 centre);
+  platform::Sequence DelayForce(platform::Vector3 centre);
+  void PushListed(const platform::Vector3& centre);
+
+  /// A collider some delayed push listed, and on how many of the lists it is.
+  struct Listed {
+    platform::Ref<platform::Collider> collider;
+    int lists = 0;
+  };
 
   bool fired_ = false;  ///< the blast runs once per component
   std::vector<platform::Collider*> overlap_;  ///< scratch of the blast's own overlap
+  std::vector<Listed> listed_;                ///< what the delayed pushes will throw
+  std::unordered_map<std::uint32_t, std::size_t> listedIndex_;  ///< object slot -> entry of listed_
 };
 
 }  // namespace game

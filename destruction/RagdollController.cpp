@@ -51,7 +51,7 @@ void RagdollController::GoRag() {
   if (alreadyReportedHit != 0) return;
   alreadyReportedHit = 1;
   gameObject()->SetTag("Dead");
-  DestructionEvents::Report(DestructionEventKind::SoldierKilled, name());
+  DestructionEvents::Report(DestructionEventKind::SoldierKilled, *gameObject());
 
   if (RagBodies.size() < static_cast<std::size_t>(kBoneCount)) return;
   Rigidbody* spine = RagBodies[kSpineIndex].Get();

@@ -11,7 +11,7 @@ using platform::Rigidbody;
 void TNT::ExplodeTNT() {
   if (Exploding != 0) return;
   Exploding = 1;
-  DestructionEvents::Report(DestructionEventKind::BarrelLit, name());
+  DestructionEvents::Report(DestructionEventKind::BarrelLit, *gameObject());
   StartSequence("DelayExplode", DelayExplode());
 }
 

@@ -30,7 +30,7 @@ platform::Sequence TankShootAtPlayer::ShootNow(float waitTime) {
 }
 
 void TankShootAtPlayer::KillTank() {
-  DestructionEvents::Report(DestructionEventKind::TankDestroyed, name());
+  DestructionEvents::Report(DestructionEventKind::TankDestroyed, *gameObject());
   platform::Transform& tank = *transform();
   GameObject* coin = WinCoin.Get();
   if (coin == nullptr) return;

@@ -53,7 +53,8 @@ TEST_F(TNTTest, BarrelsChainOneLinkEvery0_3s) {
   ASSERT_EQ(events.size(), 4u);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(events[static_cast<std::size_t>(i)].line, "barrel lit Barrel" + std::to_string(i));
+    EXPECT_EQ(events[static_cast<std::size_t>(i)].line,
+              "barrel lit Barrel" + std::to_string(i) + " at (" + std::to_string(4 * i) + ", 0)");
     EXPECT_NEAR(events[static_cast<std::size_t>(i)].time - start, 0.3f * static_cast<float>(i), 0.02f);
   }
 }

@@ -183,22 +183,23 @@ TEST_F(HeadlessRunTest, NextLaunchPlaysTheStageAfterTheOneWon) {
 }
 
 // A recorded shot, frame by frame: idle until the level is up, a tap on the start control, a press
-// dragged down a finger's width, held until armed, released.
-std::string RecordedShot() {
+// dragged in six equal moves (by default down a finger's width), held until armed, released.
+std::string RecordedShot(int stepX = 0, int stepY = -12) {
   std::string text = "townbuster-input 1\n";
   int frame = 0;
-  auto line = [&](int held, int pressed, int released, int y, int dy) {
+  auto line = [&](int held, int pressed, int released, int x, int y, int dx, int dy) {
     text += std::to_string(frame++) + " " + std::to_string(held) + " " + std::to_string(pressed) + " " +
-            std::to_string(released) + " 270 " + std::to_string(y) + " 0 " + std::to_string(dy) + " - - -\n";
+            std::to_string(released) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(dx) +
+            " " + std::to_string(dy) + " - - -\n";
   };
-  int y = 480;
-  for (int i = 0; i < 60; ++i) line(0, 0, 0, y, 0);
-  line(0, 1, 1, y, 0);  // frame 61: start
-  for (int i = 0; i < 9; ++i) line(0, 0, 0, y, 0);
-  line(1, 1, 0, y, 0);  // frame 71: press
-  for (int i = 0; i < 6; ++i) line(1, 0, 0, y -= 12, -12);
-  for (int i = 0; i < 23; ++i) line(1, 0, 0, y, 0);
-  line(0, 0, 1, y, 0);  // frame 101: release, armed since about frame 87
+  int x = 270, y = 480;
+  for (int i = 0; i < 60; ++i) line(0, 0, 0, x, y, 0, 0);
+  line(0, 1, 1, x, y, 0, 0);  // frame 61: start
+  for (int i = 0; i < 9; ++i) line(0, 0, 0, x, y, 0, 0);
+  line(1, 1, 0, x, y, 0, 0);  // frame 71: press
+  for (int i = 0; i < 6; ++i) line(1, 0, 0, x += stepX, y += stepY, stepX, stepY);
+  for (int i = 0; i < 23; ++i) line(1, 0, 0, x, y, 0, 0);
+  line(0, 0, 1, x, y, 0, 0);  // frame 101: release, armed since about frame 87
   return text;
 }
 
@@ -328,6 +329,22 @@ TEST_F(HeadlessRunTest, TheTownStandsUntilShotAtAndNoTownIsTakenOnce) {
   EXPECT_EQ(town.output.find("collapsed"), std::string::npos) << town.output;
   const RunResult twice = RunGame({"--headless", "--no-town", "--no-town", "--frames", "1", "--data-dir", dataDir_});
   EXPECT_EQ(twice.exitCode, 2) << twice.output;
+  EXPECT_NE(RunGame({"--help"}).output.find("--no-town"), std::string::npos);
+}
+
+TEST_F(HeadlessRunTest, AShotIntoTheTownLogsWhatItDestroys) {
+  // Released where the start view meets the town, in its middle: whatever stands there is hit.
+  const fs::path replay = root_ / "shot.replay";
+  std::ofstream(replay) << RecordedShot(0, 0);
+  const RunResult run = RunGame({"--headless", "--frames", "260", "--data-dir", dataDir_, "--replay", replay.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::size_t impact = run.output.find(": impact ");
+  ASSERT_NE(impact, std::string::npos) << run.output;
+  std::size_t destroyed = std::string::npos;
+  for (const char* line : {": building collapsed ", ": soldier killed ", ": barrel lit ", ": tank destroyed "})
+    destroyed = std::min(destroyed, run.output.find(line, impact));
+  ASSERT_NE(destroyed, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" at (", destroyed), std::string::npos) << "it says where: " << run.output;
 }
 
 }  // namespace
