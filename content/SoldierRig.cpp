@@ -61,20 +61,44 @@ AnimationClipRef WalkClip() {
   return walk;
 }
 
-// One patrol controller per idle controller the soldiers come with (normally one per run).
-AnimatorControllerRef PatrolController(const AnimatorControllerRef& idle) {
-  static std::weak_ptr<const AnimatorController> madeFrom;
-  static AnimatorControllerRef patrol;
-  if (patrol != nullptr && madeFrom.lock() == idle) return patrol;
-  auto c = std::make_shared<AnimatorController>();
-  c->name = "SoldierPatrol";
-  c->AddParameter("Walking", false);
-  c->AddState("Idle", idle != nullptr && !idle->states.empty() ? idle->states[0].clip : nullptr);
-  c->AddState("Walk", WalkClip());
-  c->AddTransition("Idle", "Walk", {{"Walking", true}}, 0.2f);
-  c->AddTransition("Walk", "Idle", {{"Walking", false}}, 0.25f);
-  madeFrom = idle;
-  patrol = c;
+// Aim: the rifle raised to the shoulder (upper arm 55 degrees forward, forearm bent up so the hand
+// sits at shoulder height half a metre ahead), the head dipped to the sights, the legs straight;
+// a slow sway of the spine keeps it alive. The IK pass keeps the left hand on the barrel and turns
+// the gaze to the launcher.
+AnimationClipRef AimClip() {
+  auto aim = std::make_shared<AnimationClip>();
+  aim->name = "SoldierAim";
+  aim->length = 3.0f;
+  const std::string hips = kHips;
+  const auto hold = [&](const std::string& path, const Vector3& euler) {
+    aim->AddTrack(path, AnimatedProperty::LocalRotation).KeyEuler(0.0f, euler).KeyEuler(3.0f, euler);
+  };
+  hold(hips + "/mixamorig:LeftUpLeg", {0, 0, 0});
+  hold(hips + "/mixamorig:RightUpLeg", {0, 0, 0});
+  hold(hips + "/mixamorig:LeftUpLeg/mixamorig:LeftLeg", {0, 0, 0});
+  hold(hips + "/mixamorig:RightUpLeg/mixamorig:RightLeg", {0, 0, 0});
+  aim->AddTrack(kSpine, AnimatedProperty::LocalRotation)
+      .KeyEuler(0.0f, {4, 0, 0}).KeyEuler(1.5f, {5, 1.5f, 0}).KeyEuler(3.0f, {4, 0, 0});
+  hold(kSpine + "/mixamorig:Head", {8, 0, 0});
+  hold(kSpine + "/mixamorig:RightArm", {55, 0, 0});
+  hold(kSpine + "/mixamorig:RightArm/mixamorig:RightForeArm", {75, 0, 0});
+  hold(kSpine + "/mixamorig:LeftArm", {50, 0, -10});
+  hold(kSpine + "/mixamorig:LeftArm/mixamorig:LeftForeArm", {60, 0, 0});
+  return aim;
+}
+
+// The patrol controller every walker shares: it aims while it stands and walks on "Walking".
+AnimatorControllerRef PatrolController() {
+  static const AnimatorControllerRef patrol = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "SoldierPatrol";
+    c->AddParameter("Walking", false);
+    c->AddState("Aim", AimClip());  // the default: a soldier that has not set off stands and aims
+    c->AddState("Walk", WalkClip());
+    c->AddTransition("Aim", "Walk", {{"Walking", true}}, 0.2f);
+    c->AddTransition("Walk", "Aim", {{"Walking", false}}, 0.3f);
+    return AnimatorControllerRef(c);
+  }();
   return patrol;
 }
 
@@ -111,7 +135,7 @@ void RigSoldier(GameObject& soldier, bool walking) {
   agent->acceleration = 6.0f;
   agent->radius = 0.45f;  // the segmented body's shoulders
   agent->height = 1.8f;
-  animator->controller = PatrolController(animator->controller);
+  animator->controller = PatrolController();
   soldier.AddComponent<SoldierGait>();
 }
 

@@ -240,7 +240,7 @@ TEST_P(ShippedWorldTest, TheFinaleIsClearedWithTheFourteenRocketsOfALevel) {
 
 INSTANTIATE_TEST_SUITE_P(Worlds, ShippedWorldTest, ::testing::Range(1, 7));
 
-TEST_F(ShippedLevelsTest, PatrolsWalkWithTheWalkClipAndHoldTheRifleByIK) {
+TEST_F(ShippedLevelsTest, PatrolsWalkWithTheWalkClipAimWhenTheyStandAndHoldTheRifleByIK) {
   platform::Store::SetInt(ProgressKeys::kWorld, 3);
   platform::Store::SetInt(ProgressKeys::kSubStage, 5);  // two standing groups, two walking
   platform::SceneManager::LoadSceneImmediate(kGameSceneIndex);
@@ -262,6 +262,19 @@ TEST_F(ShippedLevelsTest, PatrolsWalkWithTheWalkClipAndHoldTheRifleByIK) {
   EXPECT_GT(sawWalking, 0);
   for (size_t i = 0; i < walkers.size(); ++i)
     EXPECT_GT(glm::length(walkers[i]->transform()->position() - starts[i]), 2.0f) << i;
+  // A walker brought to a stand raises its rifle; one still on its way keeps walking and does not.
+  walkers[0]->SetEnabled(false);
+  Step(30);
+  EXPECT_FALSE(walkers[0]->GetComponent<platform::Animator>()->GetBool("Walking"));
+  EXPECT_TRUE(walkers[0]->GetComponent<platform::Animator>()->IsInState("Aim"));
+  int stillWalking = 0;
+  for (size_t i = 1; i < walkers.size(); ++i) {
+    auto* animator = walkers[i]->GetComponent<platform::Animator>();
+    if (!animator->GetBool("Walking")) continue;
+    ++stillWalking;
+    EXPECT_TRUE(animator->IsInState("Walk")) << i;
+  }
+  EXPECT_GT(stillWalking, 0);
   // Standing or walking, each soldier's left hand is on its rifle's barrel (or as near as the
   // arm reaches) and its head turned toward the launcher.
   for (platform::GameObject* soldier : platform::GameObject::FindGameObjectsWithTag("Enemy")) {
