@@ -1,6 +1,8 @@
 #include "content/Buildings.h"
 
 #include <array>
+#include <map>
+#include <utility>
 #include <string>
 
 #include "content/PartMeshes.h"
@@ -90,15 +92,26 @@ std::vector<Vector3> Octagon(float radius) {
   return points;
 }
 
+// Storey heights: a house's 3.5 (walls 7 at two storeys), a block of flats' 3.4 (17 at five), a
+// tower's 3.25 (26 at eight).
+constexpr float kHouseStorey = 3.5f, kFlatsStorey = 3.4f, kTowerStorey = 3.25f;
+
+int Height(BuildingType type, int storeys) {
+  const StoreyRange range = Storeys(type);
+  return storeys < range.least || storeys > range.most ? range.usual : storeys;
+}
+
 // Each type's model, standing on its origin (y = 0 the ground), front facing -z (the launcher).
-std::shared_ptr<Mesh> IntactMesh(BuildingType type) {
+std::shared_ptr<Mesh> IntactMesh(BuildingType type, int storeys) {
   switch (type) {
-    case BuildingType::House:  // gable end toward the street: walls 7 high, ridge at 10.5
-      return ConvexPrism({{-5, 0, 0}, {5, 0, 0}, {5, 7, 0}, {0, 10.5f, 0}, {-5, 7, 0}}, {0, 0, 9});
+    case BuildingType::House: {  // gable end toward the street: the roof's ridge 3.5 over the walls
+      const float walls = kHouseStorey * static_cast<float>(storeys);
+      return ConvexPrism({{-5, 0, 0}, {5, 0, 0}, {5, walls, 0}, {0, walls + 3.5f, 0}, {-5, walls, 0}}, {0, 0, 9});
+    }
     case BuildingType::Flats:  // a flat-roofed block
-      return ConvexPrism({{-7, 0, -5}, {7, 0, -5}, {7, 0, 5}, {-7, 0, 5}}, {0, 17, 0});
+      return ConvexPrism({{-7, 0, -5}, {7, 0, -5}, {7, 0, 5}, {-7, 0, 5}}, {0, kFlatsStorey * static_cast<float>(storeys), 0});
     case BuildingType::Tower:  // an octagonal tower, flat top
-      return ConvexPrism(Octagon(4.5f), {0, 26, 0});
+      return ConvexPrism(Octagon(4.5f), {0, kTowerStorey * static_cast<float>(storeys), 0});
     case BuildingType::Shed:  // a lean-to roof sloping away from the street
       return ConvexPrism({{-3.5f, 0, 0}, {3.5f, 0, 0}, {3.5f, 3.2f, 0}, {-3.5f, 4.6f, 0}}, {0, 0, 5});
   }
@@ -107,7 +120,7 @@ std::shared_ptr<Mesh> IntactMesh(BuildingType type) {
 
 // Window panes on the model's street side (and a door on the ground floor), slightly proud of the
 // wall; they belong to the intact model and go with it when the building collapses.
-std::shared_ptr<Mesh> WindowsMesh(BuildingType type) {
+std::shared_ptr<Mesh> WindowsMesh(BuildingType type, int storeys) {
   std::vector<BoxPart> panes;
   auto grid = [&](float left, float right, float bottom, float top, int columns, int rows, float z, float w, float h) {
     for (int c = 0; c < columns; ++c)
@@ -118,16 +131,18 @@ std::shared_ptr<Mesh> WindowsMesh(BuildingType type) {
       }
   };
   switch (type) {
-    case BuildingType::House:
-      grid(-4.5f, 4.5f, 3.5f, 6.8f, 2, 1, -0.02f, 1.6f, 1.4f);
+    case BuildingType::House:  // two windows on each upper floor
+      if (storeys > 1)
+        grid(-4.5f, 4.5f, kHouseStorey, kHouseStorey * static_cast<float>(storeys) - 0.2f, 2, storeys - 1, -0.02f, 1.6f,
+             1.4f);
       panes.push_back({{0, 1.2f, -0.02f}, {1.3f, 2.4f, 0.12f}});
       break;
     case BuildingType::Flats:
-      grid(-6.5f, 6.5f, 2.5f, 16.5f, 4, 5, -5.02f, 1.8f, 1.5f);
+      grid(-6.5f, 6.5f, 2.5f, kFlatsStorey * static_cast<float>(storeys) - 0.5f, 4, storeys, -5.02f, 1.8f, 1.5f);
       panes.push_back({{0, 1.1f, -5.02f}, {2.0f, 2.2f, 0.12f}});
       break;
     case BuildingType::Tower:
-      for (int r = 0; r < 7; ++r) panes.push_back({{0, 3.0f + 3.3f * static_cast<float>(r), -4.17f}, {1.4f, 1.6f, 0.12f}});
+      for (int r = 0; r + 1 < storeys; ++r) panes.push_back({{0, 3.0f + 3.3f * static_cast<float>(r), -4.17f}, {1.4f, 1.6f, 0.12f}});
       break;
     case BuildingType::Shed:
       panes.push_back({{-1.2f, 1.1f, -0.02f}, {1.6f, 2.2f, 0.12f}});
@@ -138,13 +153,13 @@ std::shared_ptr<Mesh> WindowsMesh(BuildingType type) {
 
 // The pieces' meshes come from the cut in the model's space; each is moved onto its own centre so
 // that its object turns about it.
-BuildingCut Cut(BuildingType type) {
+BuildingCut Cut(BuildingType type, int storeys) {
   BuildingCut cut;
-  cut.intact = IntactMesh(type);
+  cut.intact = IntactMesh(type, storeys);
   fracture::FractureOptions options;
   options.fragmentCount = Look(type).pieces;
   const Random::State game = Random::GetState();
-  Random::InitState(kCutSeed + static_cast<std::uint32_t>(type));
+  Random::InitState(kCutSeed + static_cast<std::uint32_t>(type) + 16u * static_cast<std::uint32_t>(storeys - Storeys(type).usual));
   const std::vector<fracture::FragmentData> pieces = fracture::FractureMesh(*cut.intact, options);
   Random::SetState(game);
   for (Mesh& mesh : fracture::BuildFragmentMeshes(pieces, false)) {
@@ -175,16 +190,28 @@ std::vector<MaterialRef> Shades(const std::string& name, const Vector4& colour) 
 
 }  // namespace
 
-const BuildingCut& CutBuilding(BuildingType type) {
-  static std::array<std::unique_ptr<BuildingCut>, 4> cuts;
-  auto& cut = cuts[static_cast<std::size_t>(type)];
-  if (!cut) cut = std::make_unique<BuildingCut>(Cut(type));
+StoreyRange Storeys(BuildingType type) {
+  switch (type) {
+    case BuildingType::House: return {1, 3, 2};
+    case BuildingType::Flats: return {3, 8, 5};
+    case BuildingType::Tower: return {6, 14, 8};
+    case BuildingType::Shed: return {1, 1, 1};
+  }
+  return {};
+}
+
+const BuildingCut& CutBuilding(BuildingType type, int storeys) {
+  static std::map<std::pair<BuildingType, int>, std::unique_ptr<BuildingCut>> cuts;
+  const int height = Height(type, storeys);
+  auto& cut = cuts[{type, height}];
+  if (!cut) cut = std::make_unique<BuildingCut>(Cut(type, height));
   return *cut;
 }
 
-GameObject* BuildBuilding(BuildingType type, const Vector3& at, float yawDegrees, int colour) {
+GameObject* BuildBuilding(BuildingType type, const Vector3& at, float yawDegrees, int colour, int storeys) {
   const TypeLook& look = Look(type);
-  const BuildingCut& cut = CutBuilding(type);
+  const int height = Height(type, storeys);
+  const BuildingCut& cut = CutBuilding(type, height);
   const Vector4 paint = look.colours[static_cast<std::size_t>(((colour % 3) + 3) % 3)];
   const std::string name = look.name;
 
@@ -199,9 +226,9 @@ GameObject* BuildBuilding(BuildingType type, const Vector3& at, float yawDegrees
   model->AddComponent<MeshCollider>()->SetSharedMesh(cut.intact);
   static const MaterialRef glass = MakeMaterial("Window", {0.22f, 0.3f, 0.4f, 1.0f});
   GameObject* windows = GameObject::Create("Windows", model->transform());
-  static std::array<std::shared_ptr<Mesh>, 4> windowMeshes;
-  auto& windowMesh = windowMeshes[static_cast<std::size_t>(type)];
-  if (!windowMesh) windowMesh = WindowsMesh(type);
+  static std::map<std::pair<BuildingType, int>, std::shared_ptr<Mesh>> windowMeshes;
+  auto& windowMesh = windowMeshes[{type, height}];
+  if (!windowMesh) windowMesh = WindowsMesh(type, height);
   windows->AddComponent<MeshFilter>()->sharedMesh = windowMesh;
   auto* panes = windows->AddComponent<MeshRenderer>();
   panes->SetSharedMaterial(glass);

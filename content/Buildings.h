@@ -1,7 +1,8 @@
 #pragma once
 // The pre-cut buildings of the town: a few low-poly types, each one closed mesh, cut into pieces
-// by the fracture library with a fixed seed the first time a type is needed in a program run and
-// reused on every later scene load (a level reload stays fast and every run cuts alike).
+// by the fracture library with a fixed seed the first time a type and height (its storeys) is
+// needed in a program run and reused on every later scene load (a level reload stays fast and
+// every run cuts alike).
 //
 // A building is an AddToFracture object whose first child is the intact model (tag "Building", a
 // kinematic rigid body and a convex collider, so that blasts and rockets find it), followed by its
@@ -25,11 +26,19 @@ struct BuildingCut {
   std::vector<platform::Vector3> pieceOffsets;          ///< where each piece sits on the model
 };
 
-/// The cut of a building type: made on the first call of the run, the same meshes afterwards.
-const BuildingCut& CutBuilding(BuildingType type);
+/// How tall a type may be built, in storeys, and how tall it is unless told.
+struct StoreyRange {
+  int least = 1, most = 1, usual = 1;
+};
+StoreyRange Storeys(BuildingType type);
+
+/// The cut of a building type at a height: made on the first call of the run, the same meshes
+/// afterwards. `storeys` outside the type's range (0 included) means its usual height.
+const BuildingCut& CutBuilding(BuildingType type, int storeys = 0);
 
 /// A building of `type` standing on the ground at `at`, turned `yawDegrees` about y, painted
-/// in the type's colour number `colour` (any integer; it wraps).
-platform::GameObject* BuildBuilding(BuildingType type, const platform::Vector3& at, float yawDegrees, int colour);
+/// in the type's colour number `colour` (any integer; it wraps), `storeys` high (0: the usual).
+platform::GameObject* BuildBuilding(BuildingType type, const platform::Vector3& at, float yawDegrees, int colour,
+                                    int storeys = 0);
 
 }  // namespace game::content

@@ -27,12 +27,25 @@ std::map<std::string, Builder>& Registry();
 template <>
 std::map<std::string, BuildingBuilder>& Registry() {
   static std::map<std::string, BuildingBuilder> builders = {
-      {"house", [](const Vector3& at, float yaw, int c) { return BuildBuilding(BuildingType::House, at, yaw, c); }},
-      {"flats", [](const Vector3& at, float yaw, int c) { return BuildBuilding(BuildingType::Flats, at, yaw, c); }},
-      {"tower", [](const Vector3& at, float yaw, int c) { return BuildBuilding(BuildingType::Tower, at, yaw, c); }},
-      {"shed", [](const Vector3& at, float yaw, int c) { return BuildBuilding(BuildingType::Shed, at, yaw, c); }},
+      {"house", [](const Vector3& at, float yaw, int c, int n) { return BuildBuilding(BuildingType::House, at, yaw, c, n); }},
+      {"flats", [](const Vector3& at, float yaw, int c, int n) { return BuildBuilding(BuildingType::Flats, at, yaw, c, n); }},
+      {"tower", [](const Vector3& at, float yaw, int c, int n) { return BuildBuilding(BuildingType::Tower, at, yaw, c, n); }},
+      {"shed", [](const Vector3& at, float yaw, int c, int n) { return BuildBuilding(BuildingType::Shed, at, yaw, c, n); }},
   };
   return builders;
+}
+
+std::map<std::string, BuildingStoreys>& StoreyRanges() {
+  static std::map<std::string, BuildingStoreys> ranges = [] {
+    std::map<std::string, BuildingStoreys> made;
+    for (const auto& [name, type] : {std::pair<const char*, BuildingType>{"house", BuildingType::House},
+                                     {"flats", BuildingType::Flats},
+                                     {"tower", BuildingType::Tower},
+                                     {"shed", BuildingType::Shed}})
+      made[name] = {Storeys(type).least, Storeys(type).most};
+    return made;
+  }();
+  return ranges;
 }
 
 template <>
@@ -106,7 +119,15 @@ void AddMover(const LayoutProp& prop, const std::vector<GameObject*>& built, Gam
 
 }  // namespace
 
-void RegisterBuildingBuilder(const std::string& name, BuildingBuilder builder) { Registry<BuildingBuilder>()[name] = builder; }
+void RegisterBuildingBuilder(const std::string& name, BuildingBuilder builder, BuildingStoreys storeys) {
+  Registry<BuildingBuilder>()[name] = builder;
+  StoreyRanges()[name] = storeys;
+}
+
+BuildingStoreys StoreysOf(const std::string& name) {
+  const auto it = StoreyRanges().find(name);
+  return it != StoreyRanges().end() ? it->second : BuildingStoreys{};
+}
 void RegisterPropBuilder(const std::string& name, PropBuilder builder) { Registry<PropBuilder>()[name] = builder; }
 bool IsBuildingType(const std::string& name) { return Registry<BuildingBuilder>().count(name) != 0; }
 bool IsPropType(const std::string& name) { return Registry<PropBuilder>().count(name) != 0; }
@@ -118,7 +139,7 @@ void BuildLayoutContent(const LayoutSpec& spec, const LayoutParts& parts, GameOb
   for (const LayoutBuilding& b : spec.buildings) {
     const auto it = Registry<BuildingBuilder>().find(b.type);
     if (it == Registry<BuildingBuilder>().end()) continue;
-    if (GameObject* building = it->second(Ground(b.place), b.place.rotation, b.colour))
+    if (GameObject* building = it->second(Ground(b.place), b.place.rotation, b.colour, b.storeys))
       building->transform()->SetParent(town->transform(), true);
   }
   GameObject* points = Child(root, "NavPoints");

@@ -22,14 +22,22 @@ struct LayoutParts {
   platform::GameObject* rock = nullptr;
 };
 
-/// Builds one building standing at `at` (ground height included), turned `yaw` degrees.
-using BuildingBuilder = platform::GameObject* (*)(const platform::Vector3& at, float yaw, int colour);
+/// Builds one building standing at `at` (ground height included), turned `yaw` degrees,
+/// `storeys` high (0: the type's usual height).
+using BuildingBuilder = platform::GameObject* (*)(const platform::Vector3& at, float yaw, int colour, int storeys);
 /// Builds one prop at `at`, turned `yaw` degrees.
 using PropBuilder = platform::GameObject* (*)(const platform::Vector3& at, float yaw);
 
-void RegisterBuildingBuilder(const std::string& name, BuildingBuilder builder);
+/// How many storeys a building type may have, least and most (both 1 for a one-height type).
+struct BuildingStoreys {
+  int least = 1, most = 1;
+};
+
+void RegisterBuildingBuilder(const std::string& name, BuildingBuilder builder, BuildingStoreys storeys = {});
 void RegisterPropBuilder(const std::string& name, PropBuilder builder);
 bool IsBuildingType(const std::string& name);
+/// The storeys a registered building type allows ({1, 1} for an unknown name).
+BuildingStoreys StoreysOf(const std::string& name);
 bool IsPropType(const std::string& name);
 /// The registered names, comma separated, for messages.
 std::string BuildingTypeNames();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -167,6 +168,23 @@ class Reader {
 
 std::string Index(const char* list, size_t i) { return std::string(list) + "[" + std::to_string(i) + "]."; }
 
+// "storeys" must be a whole number within the type's range; an unknown type is reported already.
+void ReadStoreys(Reader& r, const Json& entry, const std::string& path, LayoutBuilding& b) {
+  if (!entry.contains("storeys")) return;
+  int storeys = 0;
+  if (!r.Integer(entry, path, "storeys", storeys, false, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+    return;
+  if (!IsBuildingType(b.type)) return;
+  const BuildingStoreys range = StoreysOf(b.type);
+  if (storeys < range.least || storeys > range.most) {
+    const std::string allowed = range.least == range.most ? std::to_string(range.least)
+                                                          : std::to_string(range.least) + " to " + std::to_string(range.most);
+    r.Problem(path + "storeys", entry["storeys"], "must be " + allowed + " for " + b.type);
+    return;
+  }
+  b.storeys = storeys;
+}
+
 void ReadBuildings(Reader& r, const Json& root, LayoutSpec& spec) {
   const Json* list = r.List(root, "buildings", false);
   if (list == nullptr) return;
@@ -174,12 +192,13 @@ void ReadBuildings(Reader& r, const Json& root, LayoutSpec& spec) {
     const std::string path = Index("buildings", i);
     const Json& entry = (*list)[i];
     if (!r.Object(entry, path.substr(0, path.size() - 1))) continue;
-    r.Keys(entry, path, {"type", "position", "rotation", "colour"});
+    r.Keys(entry, path, {"type", "position", "rotation", "colour", "storeys"});
     LayoutBuilding b;
     if (r.String(entry, path, "type", b.type, true) && !IsBuildingType(b.type))
       r.Problem(path + "type", entry["type"], "not a building type (" + BuildingTypeNames() + ")");
     r.Place(entry, path, b.place);
     r.Integer(entry, path, "colour", b.colour, false, 0, 99);
+    ReadStoreys(r, entry, path, b);
     spec.buildings.push_back(b);
   }
 }

@@ -5,7 +5,8 @@
 //
 //   {
 //     "name": "Main Street",
-//     "buildings": [{"type": "house", "position": [-20, 60], "rotation": 0, "colour": 1}],
+//     "buildings": [{"type": "house", "position": [-20, 60], "rotation": 0, "colour": 1,
+//                    "storeys": 2}],
 //     "soldierGroups": [{"members": 3, "position": [0, 45], "rotation": 0, "walking": true}],
 //     "waypoints": [[-10, 45], [10, 50]],
 //     "tanks": [{"position": [0, 80], "rotation": 180}],
@@ -41,6 +42,7 @@ struct LayoutBuilding {
   std::string type;  ///< a building builder's name (LayoutBuilders.h)
   LayoutPlace place;
   int colour = 0;    ///< the type's colour number
+  int storeys = 0;   ///< how tall, within the type's range; 0: the type's usual height
 };
 
 struct LayoutSoldierGroup {

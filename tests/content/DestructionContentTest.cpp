@@ -17,6 +17,7 @@
 #include "destruction/RagdollController.h"
 #include "destruction/SwitchMaterialDravo.h"
 #include "destruction/TNT.h"
+#include "fracture/MeshMeasures.h"
 #include "enemies/TankShootAtPlayer.h"
 #include "flow/GameManager.h"
 #include "platform/core/GameObject.h"
@@ -73,6 +74,19 @@ TEST_F(DestructionContentTest, EachTypeIsCutOnceInto30To60PiecesWithoutTouchingT
       EXPECT_LT(glm::length(piece->GetBounds().center), 1e-3f) << "centred on its own origin";
     }
   }
+  // A height of its own is a cut of its own, made once, closed, its model storeys taller; the
+  // usual height (0 or out of range) is the plain cut.
+  const content::BuildingCut& tall = content::CutBuilding(content::BuildingType::Tower, 14);
+  EXPECT_EQ(&content::CutBuilding(content::BuildingType::Tower, 14), &tall);
+  EXPECT_NE(&tall, &content::CutBuilding(content::BuildingType::Tower));
+  EXPECT_EQ(&content::CutBuilding(content::BuildingType::Tower, 8), &content::CutBuilding(content::BuildingType::Tower));
+  EXPECT_EQ(&content::CutBuilding(content::BuildingType::Tower, 40), &content::CutBuilding(content::BuildingType::Tower));
+  EXPECT_NEAR(tall.intact->GetBounds().size().y, 14 * 3.25f, 1e-3f);
+  EXPECT_NEAR(content::CutBuilding(content::BuildingType::House, 3).intact->GetBounds().size().y, 3 * 3.5f + 3.5f, 1e-3f);
+  EXPECT_TRUE(fracture::MeshMeasures::IsClosed(*tall.intact));
+  EXPECT_TRUE(fracture::MeshMeasures::IsClosed(*content::CutBuilding(content::BuildingType::Flats, 8).intact));
+  EXPECT_GE(tall.pieces.size(), 30u);
+  for (const auto& piece : tall.pieces) EXPECT_TRUE(fracture::MeshMeasures::IsClosed(*piece));
   EXPECT_EQ(platform::Random::Value(), expected) << "the cut's fixed seed leaves the game's stream alone";
 
   GameObject* building = content::BuildBuilding(content::BuildingType::House, {0, 0, 0}, 0.0f, 1);

@@ -55,6 +55,7 @@ TEST(LayoutFileTest, AGoodLayoutReadsInFull) {
   EXPECT_EQ(spec->buildings.size(), 1u);
   EXPECT_EQ(spec->buildings[0].type, "house");
   EXPECT_EQ(spec->buildings[0].colour, 2);
+  EXPECT_EQ(spec->buildings[0].storeys, 0) << "left out: the type's usual height";
   EXPECT_EQ(spec->buildings[0].place.rotation, 90.0f);
   EXPECT_EQ(spec->SoldierCount(), 3);
   EXPECT_TRUE(spec->soldierGroups[0].walking);
@@ -89,6 +90,15 @@ TEST(LayoutFileTest, EveryProblemNamesTheFileTheFieldAndTheValue) {
       {Replace(good, R"("position": [0, 60])", R"("position": [0])"),
        "buildings[0].position: [0]: not a position [x, z]"},
       {Replace(good, R"("rotation": 90)", R"("rotation": "north")"), "buildings[0].rotation: \"north\": not a number"},
+      {Replace(good, R"("colour": 2)", R"("colour": 2, "storeys": 4)"), "buildings[0].storeys: 4: must be 1 to 3 for house"},
+      {Replace(good, R"("colour": 2)", R"("colour": 2, "storeys": 0)"), "buildings[0].storeys: 0: must be 1 to 3 for house"},
+      {Replace(Replace(good, R"("type": "house")", R"("type": "flats")"), R"("colour": 2)", R"("colour": 2, "storeys": 40)"),
+       "world2-stage3.json: buildings[0].storeys: 40: must be 3 to 8 for flats"},
+      {Replace(Replace(good, R"("type": "house")", R"("type": "tower")"), R"("colour": 2)", R"("colour": 2, "storeys": 5)"),
+       "buildings[0].storeys: 5: must be 6 to 14 for tower"},
+      {Replace(Replace(good, R"("type": "house")", R"("type": "shed")"), R"("colour": 2)", R"("colour": 2, "storeys": 2)"),
+       "buildings[0].storeys: 2: must be 1 for shed"},
+      {Replace(good, R"("colour": 2)", R"("colour": 2, "storeys": 2.5)"), "buildings[0].storeys: 2.5: not a whole number"},
       {Replace(good, R"("waypoints": [[10, 40], [-10, 45]],)", ""),
        "world2-stage3.json: waypoints: missing: a walking group needs at least one waypoint"},
       {Replace(good, R"("kind": "ride", "on": 0)", R"("kind": "ride", "on": 1)"),
