@@ -22,6 +22,7 @@
 #include "flow/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/core/testing/SceneTest.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Joint.h"
@@ -56,7 +57,7 @@ class DestructionContentTest : public platform::testing::SceneTest {
   }
 };
 
-TEST_F(DestructionContentTest, EachTypeIsCutOnceInto30To60PiecesWithoutTouchingTheGameStream) {
+TEST_F(DestructionContentTest, EachTypeAndHeightIsCutOnceInto30To60ClosedPiecesWithoutTouchingTheGameStream) {
   platform::Random::InitState(1234);
   const float expected = [] {
     platform::Random::InitState(1234);
@@ -87,6 +88,9 @@ TEST_F(DestructionContentTest, EachTypeIsCutOnceInto30To60PiecesWithoutTouchingT
   EXPECT_TRUE(fracture::MeshMeasures::IsClosed(*content::CutBuilding(content::BuildingType::Flats, 8).intact));
   EXPECT_GE(tall.pieces.size(), 30u);
   for (const auto& piece : tall.pieces) EXPECT_TRUE(fracture::MeshMeasures::IsClosed(*piece));
+  GameObject* tower = content::BuildBuilding(content::BuildingType::Tower, {30, 0, 0}, 0.0f, 0, 14);
+  EXPECT_EQ(tower->transform()->GetChild(0)->gameObject()->GetComponent<platform::MeshFilter>()->sharedMesh, tall.intact);
+  EXPECT_EQ(tower->transform()->childCount(), 1 + static_cast<int>(tall.pieces.size()));
   EXPECT_EQ(platform::Random::Value(), expected) << "the cut's fixed seed leaves the game's stream alone";
 
   GameObject* building = content::BuildBuilding(content::BuildingType::House, {0, 0, 0}, 0.0f, 1);
