@@ -9,6 +9,8 @@
 #include "flow/ProgressKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/core/Time.h"
 #include "platform/render/Screen.h"
 #include "platform/sdk/AdMediation.h"
@@ -118,7 +120,11 @@ void Autoplay::Decide() {
     if (!TapControl("StartButton")) script_.Idle();
     return;
   }
-  if (level_.startedAt < 0.0) level_.startedAt = platform::Time::timeAsDouble;
+  if (level_.startedAt < 0.0) {
+    level_.startedAt = platform::Time::timeAsDouble;
+    level_.startObjects = GameObject::LiveObjectCount();
+    level_.startSceneObjects = GameObject::LiveObjectCount(platform::Residence::Scene);
+  }
   PlayLevel();
 }
 
@@ -142,14 +148,17 @@ void Autoplay::FinishLevel() {
   rockets_ += level_.rocketsUsed;
   playSeconds_ += level_.playSeconds;
   cash_ = platform::Store::GetFloat(ProgressKeys::kCash);
-  std::printf("level %d: %s %s, rockets %d, cash %s, time %.1f s\n", played_, level_.stage.c_str(),
-              level_.won ? "won" : "lost", level_.rocketsUsed, FormatWhole(cash_).c_str(), level_.playSeconds);
+  const std::size_t resident = platform::ResidentBytes();
+  soak_.Add({level_.stage, resident, level_.startObjects, level_.startSceneObjects});
+  std::printf("level %d: %s %s, rockets %d, cash %s, time %.1f s, rss %.1f MiB, objects %d\n", played_,
+              level_.stage.c_str(), level_.won ? "won" : "lost", level_.rocketsUsed, FormatWhole(cash_).c_str(),
+              level_.playSeconds, static_cast<double>(resident) / (1024.0 * 1024.0), level_.startObjects);
   std::fflush(stdout);
 }
 
 void Autoplay::PrintSummary() const {
-  std::printf("autoplay: levels %d, won %d, lost %d, rockets %d, cash %s, time %.1f s\n", played_, won_, lost_,
-              rockets_, FormatWhole(cash_).c_str(), playSeconds_);
+  std::printf("autoplay: levels %d, won %d, lost %d, rockets %d, cash %s, time %.1f s, errors %ld\n", played_, won_,
+              lost_, rockets_, FormatWhole(cash_).c_str(), playSeconds_, platform::Log::Count(platform::LogLevel::Error));
   std::fflush(stdout);
 }
 

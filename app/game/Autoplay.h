@@ -14,14 +14,17 @@
 //                       the next level
 //
 // At each level's end it prints one line: "level K: World<W>/Stage<S> won|lost, rockets R, cash C,
-// time T s" (rockets used, the cash after the reward, scaled play time from the start tap to the
-// outcome); PrintSummary gives the totals and the last level's cash. After `levels` levels (0: no limit) it asks the app to
+// time T s, rss M MiB, objects O" (rockets used, the cash after the reward, scaled play time from
+// the start tap to the outcome, the resident memory once the next level's scene has replaced it,
+// the objects in the engine's table when play began); PrintSummary gives the totals, the last
+// level's cash and the errors logged. After `levels` levels (0: no limit) it asks the app to
 // quit.
 
 #include <cstdint>
 #include <string>
 
 #include "app/game/AutoplayTarget.h"
+#include "app/game/SoakCheck.h"
 #include "platform/core/Object.h"
 #include "platform/input/ScriptedInputSource.h"
 
@@ -34,8 +37,10 @@ class Autoplay final : public platform::InputSource {
   explicit Autoplay(int levels) : levels_(levels) {}
 
   void Poll(platform::InputFrame& frame) override;
-  /// "autoplay: levels N, won W, lost L, rockets R, cash C, time T s".
+  /// "autoplay: levels N, won W, lost L, rockets R, cash C, time T s, errors E".
   void PrintSummary() const;
+  /// Every level's memory and object sample, for the soak rule.
+  const SoakCheck& soak() const { return soak_; }
   int levelsPlayed() const { return played_; }
 
   /// Frames to wait after a tap on a control before tapping it again.
@@ -58,6 +63,8 @@ class Autoplay final : public platform::InputSource {
     bool won = false;
     int rocketsUsed = 0;
     double playSeconds = 0.0;
+    int startObjects = 0;    ///< the engine's objects when play began (town built, nothing fired)
+    int startSceneObjects = 0;  ///< of them, those the next scene load removes
   };
 
   void Decide();
@@ -73,6 +80,7 @@ class Autoplay final : public platform::InputSource {
   AutoplayTarget picker_;
   AimTarget target_;
   Level level_;
+  SoakCheck soak_;
   int levels_;
   int played_ = 0, won_ = 0, lost_ = 0, rockets_ = 0;
   double playSeconds_ = 0.0;

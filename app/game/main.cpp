@@ -21,6 +21,7 @@
 #include "platform/app/App.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/StateHash.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -35,6 +36,9 @@ namespace {
 constexpr std::string_view kPracticeTargetFlag = "--practice-target";
 constexpr std::string_view kAutoplayFlag = "--autoplay";
 constexpr std::string_view kLevelsFlag = "--levels";
+constexpr std::string_view kSoakFlag = "--soak";
+// Three times through the 42 layouts.
+constexpr int kSoakLevels = 126;
 bool practiceTarget = false;
 constexpr std::string_view kNoTownFlag = "--no-town";
 bool noTown = false;
@@ -114,6 +118,7 @@ std::string Prepare(const platform::AppOptions& options, const std::string& /*da
 // The game's own flags, taken out before the engine's parser sees the rest.
 struct GameFlags {
   bool autoplay = false;
+  bool soak = false;  ///< --soak: autoplay, then the soak rule decides the exit code
   int levels = 0;  ///< --levels; 0: no limit
   bool levelsGiven = false;
   bool framesGiven = false;
@@ -132,7 +137,7 @@ GameFlags ParseGameFlags(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool repeated = (arg == kPracticeTargetFlag && practiceTarget) || (arg == kNoTownFlag && noTown) ||
-                          (arg == kAutoplayFlag && flags.autoplay) || (arg == kLevelsFlag && flags.levelsGiven);
+                          (arg == kAutoplayFlag && flags.autoplay) || (arg == kSoakFlag && flags.soak) || (arg == kLevelsFlag && flags.levelsGiven);
     if (i > 0 && repeated) {
       flags.error = std::string(arg) + " given more than once";
     } else if (i > 0 && arg == kPracticeTargetFlag) {
@@ -141,6 +146,8 @@ GameFlags ParseGameFlags(int argc, char** argv) {
       noTown = true;
     } else if (i > 0 && arg == kAutoplayFlag) {
       flags.autoplay = true;
+    } else if (i > 0 && arg == kSoakFlag) {
+      flags.soak = true;
     } else if (i > 0 && arg == kLevelsFlag) {
       flags.levelsGiven = true;
       if (i + 1 >= argc || !ParseLevels(argv[i + 1], flags.levels)) {
@@ -154,8 +161,24 @@ GameFlags ParseGameFlags(int argc, char** argv) {
     }
     if (!flags.error.empty()) return flags;
   }
+  if (flags.soak) {
+    flags.autoplay = true;
+    if (!flags.levelsGiven) flags.levels = kSoakLevels;
+  }
   if (flags.levelsGiven && !flags.autoplay) flags.error = std::string(kLevelsFlag) + " needs --autoplay";
   return flags;
+}
+
+// The soak rule over the bot's samples: its figures, one line per broken rule, exit code 1 when
+// any is broken.
+int CheckSoak(const game::Autoplay& bot) {
+  const long errors = platform::Log::Count(platform::LogLevel::Error);
+  std::printf("%s\n", bot.soak().Summary(errors).c_str());
+  const std::vector<std::string> problems = bot.soak().Problems(errors);
+  for (const std::string& problem : problems) std::printf("soak: %s\n", problem.c_str());
+  std::printf("soak: %s\n", problems.empty() ? "ok" : "FAILED");
+  std::fflush(stdout);
+  return problems.empty() ? 0 : 1;
 }
 
 std::string MaxFramesText() { return std::to_string(platform::AppOptions::kMaxFrames); }
@@ -194,8 +217,11 @@ int main(int argc, char** argv) {
       "  --check-levels [DIR]  (alone) check every level layout file of DIR (default: the shipped\n"
       "                        levels); one line per problem, exit code 1 when any file is bad\n"
       "  --autoplay            the game plays itself through the pointer, one line per level\n"
-      "  --levels N            with --autoplay: stop after N levels (default: no limit)\n";
+      "  --levels N            with --autoplay: stop after N levels (default: no limit)\n"
+      "  --soak                autoplay (126 levels unless --levels) checking that memory and objects\n"
+      "                        stay flat, each stage starts alike and no error is logged; exit code 1 if not\n";
   const int exitCode = platform::RunApp(static_cast<int>(flags.rest.size()), flags.rest.data(), setup);
   if (bot != nullptr && exitCode == 0) bot->PrintSummary();
+  if (flags.soak && exitCode == 0) return CheckSoak(*bot);
   return exitCode;
 }

@@ -145,6 +145,22 @@ void GameObject::ForEachSceneObject(const std::function<void(GameObject&)>& visi
   }
 }
 
+int GameObject::LiveObjectCount() {
+  int count = 0;
+  for (const GameObject* object : State().objects) {
+    if (object && !object->destroying_ && !object->destroyRequested_) ++count;
+  }
+  return count;
+}
+
+int GameObject::LiveObjectCount(Residence residence) {
+  int count = 0;
+  for (const GameObject* object : State().objects) {
+    if (object && !object->destroying_ && !object->destroyRequested_ && object->residence_ == residence) ++count;
+  }
+  return count;
+}
+
 // ---- Destruction ----
 
 void Destroy(GameObject* object) {

@@ -121,6 +121,11 @@ class GameObject : public Object {
   /// objects already destroyed never), in creation order: the one order that is the same in
   /// every run of the same input, for state hashes and leak counts.
   static void ForEachSceneObject(const std::function<void(GameObject&)>& visit);
+  /// Every object in the engine's table, templates included, not yet destroyed: what a leak
+  /// between scene loads would make grow.
+  static int LiveObjectCount();
+  /// Those of them living in `residence`.
+  static int LiveObjectCount(Residence residence);
 
  private:
   friend class Transform;

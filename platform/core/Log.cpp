@@ -1,5 +1,7 @@
 #include "platform/core/Log.h"
 
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -11,6 +13,7 @@ bool gEcho = true;
 // Entries may come from worker threads (the fracture library cuts pieces in parallel); one at a
 // time keeps the capture list and the lines whole.
 std::mutex gWriteMutex;
+std::array<std::atomic<long>, 3> gCounts{};
 
 const char* LevelName(LogLevel level) {
   switch (level) {
@@ -23,6 +26,7 @@ const char* LevelName(LogLevel level) {
 }  // namespace
 
 void LogWrite(LogLevel level, std::string_view text, std::string_view context) {
+  gCounts[static_cast<std::size_t>(level)].fetch_add(1, std::memory_order_relaxed);
   const std::lock_guard<std::mutex> lock(gWriteMutex);
   if (gCapture) gCapture->entries_.push_back({level, std::string(text), std::string(context)});
   if (!gEcho) return;
@@ -39,6 +43,7 @@ void Message(std::string_view text, std::string_view context) { LogWrite(LogLeve
 void Warning(std::string_view text, std::string_view context) { LogWrite(LogLevel::Warning, text, context); }
 void Error(std::string_view text, std::string_view context) { LogWrite(LogLevel::Error, text, context); }
 void SetEcho(bool echo) { gEcho = echo; }
+long Count(LogLevel level) { return gCounts[static_cast<std::size_t>(level)].load(std::memory_order_relaxed); }
 }  // namespace Log
 
 LogCapture::LogCapture() : previous_(gCapture) { gCapture = this; }

@@ -28,6 +28,8 @@ void Warning(std::string_view text, const GameObject* context);
 void Error(std::string_view text, const GameObject* context);
 /// Turns printing to standard error on or off (tests may silence expected noise).
 void SetEcho(bool echo);
+/// Entries of `level` logged since the process started (any thread, captured or not).
+long Count(LogLevel level);
 }  // namespace Log
 
 /// Records every entry logged while it is alive (innermost capture only). Entries may be logged

@@ -76,12 +76,27 @@ TEST(AutoplayRunTest, WinsTheLevelAndGoesOnToTheNext) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::vector<std::string> levels = Lines(run.output, std::regex("^level [0-9]+: "));
   ASSERT_EQ(levels.size(), 2u) << run.output;
-  EXPECT_TRUE(std::regex_match(levels[0], std::regex("level 1: World1/Stage1 won, rockets [1-9][0-9]*, cash 125, time [0-9.]+ s")))
+  EXPECT_TRUE(std::regex_match(levels[0], std::regex("level 1: World1/Stage1 won, rockets [1-9][0-9]*, cash 125, time [0-9.]+ s, rss [1-9][0-9.]* MiB, objects [1-9][0-9]*")))
       << levels[0];
-  EXPECT_TRUE(std::regex_match(levels[1], std::regex("level 2: World1/Stage2 won, rockets [1-9][0-9]*, cash 250, time [0-9.]+ s")))
+  EXPECT_TRUE(std::regex_match(levels[1], std::regex("level 2: World1/Stage2 won, rockets [1-9][0-9]*, cash 250, time [0-9.]+ s, rss [1-9][0-9.]* MiB, objects [1-9][0-9]*")))
       << levels[1];
   EXPECT_NE(run.output.find("autoplay: levels 2, won 2, lost 0, "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("cash 250, time"), std::string::npos) << run.output;
+}
+
+// The soak mode on the shipped layouts: every level's line carries its memory and object sample,
+// the rule holds (no error logged, nothing left behind) and says so. The long run is scripts/soak.
+TEST(AutoplayRunTest, SoakRunKeepsItsRules) {
+  platform::testing::TempFolder data("soak");
+  const std::string levels = kSanitized ? "3" : "8";
+  const RunResult run = RunGame({"--headless", "--seed", "7", "--soak", "--levels", levels, "--data-dir", data.str()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Lines(run.output, std::regex("^level [0-9]+: World[0-9]+/Stage[0-9]+ won, .*, rss [1-9][0-9.]* MiB, objects [1-9][0-9]*$")).size(),
+            static_cast<std::size_t>(std::stoi(levels)))
+      << run.output;
+  EXPECT_NE(run.output.find(", errors 0\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("soak: levels " + levels + ", rss first "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\nsoak: ok\n"), std::string::npos) << run.output;
 }
 
 // Interstitials start after three minutes of play (about the twentieth level) and hold the game
