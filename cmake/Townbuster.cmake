@@ -72,8 +72,11 @@ function(tb_benchmark name)
 endfunction()
 
 # tb_fuzzer(name SOURCES ... DEPS ...): a libFuzzer target, registered with CTest under the
-# label "fuzz" to run for TB_FUZZ_SECONDS.
-set(TB_FUZZ_SECONDS 60 CACHE STRING "How long each fuzz target runs under CTest")
+# label "fuzz" to run TB_FUZZ_RUNS inputs from a fixed seed (at most TB_FUZZ_SECONDS), so a
+# suite run explores the same inputs on every machine and passes or fails the same way; longer
+# exploring runs are made by hand with another -seed and more -runs.
+set(TB_FUZZ_SECONDS 60 CACHE STRING "Longest time each fuzz target runs under CTest")
+set(TB_FUZZ_RUNS 20000 CACHE STRING "How many inputs each fuzz target tries under CTest")
 if(TB_FUZZ AND NOT TARGET tb_fuzzers)
   # Builds every fuzz target and only what they need (scripts/test builds just this).
   add_custom_target(tb_fuzzers)
@@ -87,7 +90,7 @@ function(tb_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tb_warnings tb_sanitize)
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   file(MAKE_DIRECTORY ${corpus})
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${TB_FUZZ_SECONDS} -timeout=10
+  add_test(NAME ${name} COMMAND ${name} -seed=1 -runs=${TB_FUZZ_RUNS} -max_total_time=${TB_FUZZ_SECONDS} -timeout=10
     -rss_limit_mb=4096 ${corpus})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()
