@@ -66,10 +66,10 @@ Quaternion Yaw(float degrees) { return platform::Euler({0.0f, degrees, 0.0f}); }
 
 GameObject* Child(GameObject& parent, const char* name) { return GameObject::Create(name, parent.transform()); }
 
-void BuildGroups(const LayoutSpec& spec, const LayoutParts& parts, GameObject& root) {
+void BuildGroups(const LayoutData& layout, const LayoutParts& parts, GameObject& root) {
   if (parts.soldier == nullptr) return;
-  for (size_t g = 0; g < spec.soldierGroups.size(); ++g) {
-    const LayoutSoldierGroup& group = spec.soldierGroups[g];
+  for (size_t g = 0; g < layout.soldierGroups.size(); ++g) {
+    const LayoutSoldierGroup& group = layout.soldierGroups[g];
     GameObject* groupObject = GameObject::Create("SoldierGroup" + std::to_string(g), root.transform());
     GameObject* members = Child(*groupObject, "Members");
     const Quaternion facing = Yaw(group.place.rotation);
@@ -134,32 +134,32 @@ bool IsPropType(const std::string& name) { return Registry<PropBuilder>().count(
 std::string BuildingTypeNames() { return Names<BuildingBuilder>(); }
 std::string PropTypeNames() { return Names<PropBuilder>(); }
 
-void BuildLayoutContent(const LayoutSpec& spec, const LayoutParts& parts, GameObject& root) {
+void BuildLayoutContent(const LayoutData& layout, const LayoutParts& parts, GameObject& root) {
   GameObject* town = Child(root, "Buildings");
-  for (const LayoutBuilding& b : spec.buildings) {
+  for (const LayoutBuilding& b : layout.buildings) {
     const auto it = Registry<BuildingBuilder>().find(b.type);
     if (it == Registry<BuildingBuilder>().end()) continue;
     if (GameObject* building = it->second(Ground(b.place), b.place.rotation, b.colour, b.storeys))
       building->transform()->SetParent(town->transform(), true);
   }
   GameObject* points = Child(root, "NavPoints");
-  for (const LayoutPlace& w : spec.waypoints) Child(*points, "Waypoint")->transform()->SetPosition(Ground(w));
-  BuildGroups(spec, parts, root);
+  for (const LayoutPlace& w : layout.waypoints) Child(*points, "Waypoint")->transform()->SetPosition(Ground(w));
+  BuildGroups(layout, parts, root);
   if (parts.tank != nullptr)
-    for (const LayoutPlace& t : spec.tanks) platform::Instantiate(*parts.tank, Ground(t), Yaw(t.rotation), root.transform());
+    for (const LayoutPlace& t : layout.tanks) platform::Instantiate(*parts.tank, Ground(t), Yaw(t.rotation), root.transform());
   if (parts.barrel != nullptr)
-    for (const LayoutPlace& b : spec.barrels)
+    for (const LayoutPlace& b : layout.barrels)
       platform::Instantiate(*parts.barrel, Ground(b), Yaw(b.rotation), root.transform());
-  if (parts.rock != nullptr && spec.rocks.count > 0) {
+  if (parts.rock != nullptr && layout.rocks.count > 0) {
     GameObject* rocks = Child(root, "Rocks");
     auto* scatter = rocks->AddComponent<RockSpawner>();
     scatter->rockPrefab = parts.rock;
-    scatter->areaSize = {spec.rocks.width, spec.rocks.depth};
-    scatter->numberOfRocks = spec.rocks.count;
+    scatter->areaSize = {layout.rocks.width, layout.rocks.depth};
+    scatter->numberOfRocks = layout.rocks.count;
   }
   GameObject* props = Child(root, "Props");
   std::vector<GameObject*> built;
-  for (const LayoutProp& p : spec.props) {
+  for (const LayoutProp& p : layout.props) {
     const auto it = Registry<PropBuilder>().find(p.type);
     GameObject* prop = it != Registry<PropBuilder>().end() ? it->second(Ground(p.place), p.place.rotation) : nullptr;
     if (prop != nullptr) {

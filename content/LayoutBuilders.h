@@ -43,6 +43,6 @@ bool IsPropType(const std::string& name);
 std::string BuildingTypeNames();
 std::string PropTypeNames();
 
-void BuildLayoutContent(const LayoutSpec& spec, const LayoutParts& parts, platform::GameObject& root);
+void BuildLayoutContent(const LayoutData& layout, const LayoutParts& parts, platform::GameObject& root);
 
 }  // namespace game::content

@@ -185,7 +185,7 @@ void ReadStoreys(Reader& r, const Json& entry, const std::string& path, LayoutBu
   b.storeys = storeys;
 }
 
-void ReadBuildings(Reader& r, const Json& root, LayoutSpec& spec) {
+void ReadBuildings(Reader& r, const Json& root, LayoutData& layout) {
   const Json* list = r.List(root, "buildings", false);
   if (list == nullptr) return;
   for (size_t i = 0; i < list->size(); ++i) {
@@ -199,11 +199,11 @@ void ReadBuildings(Reader& r, const Json& root, LayoutSpec& spec) {
     r.Place(entry, path, b.place);
     r.Integer(entry, path, "colour", b.colour, false, 0, 99);
     ReadStoreys(r, entry, path, b);
-    spec.buildings.push_back(b);
+    layout.buildings.push_back(b);
   }
 }
 
-void ReadGroups(Reader& r, const Json& root, LayoutSpec& spec) {
+void ReadGroups(Reader& r, const Json& root, LayoutData& layout) {
   const Json* list = r.List(root, "soldierGroups", true);
   if (list == nullptr) return;
   if (list->empty()) r.Problem("soldierGroups", *list, "a stage needs at least one soldier");
@@ -228,7 +228,7 @@ void ReadGroups(Reader& r, const Json& root, LayoutSpec& spec) {
         break;
       }
     }
-    spec.soldierGroups.push_back(g);
+    layout.soldierGroups.push_back(g);
   }
 }
 
@@ -246,22 +246,22 @@ void ReadPlaces(Reader& r, const Json& root, const char* key, std::vector<Layout
   }
 }
 
-void ReadWaypoints(Reader& r, const Json& root, LayoutSpec& spec) {
+void ReadWaypoints(Reader& r, const Json& root, LayoutData& layout) {
   const Json* list = r.List(root, "waypoints", false);
   if (list != nullptr) {
     for (size_t i = 0; i < list->size(); ++i) {
       LayoutPlace place;
       if (r.Point((*list)[i], "waypoints[" + std::to_string(i) + "]", place.x, place.z, true))
-        spec.waypoints.push_back(place);
+        layout.waypoints.push_back(place);
     }
   }
-  const bool walking = std::any_of(spec.soldierGroups.begin(), spec.soldierGroups.end(),
+  const bool walking = std::any_of(layout.soldierGroups.begin(), layout.soldierGroups.end(),
                                    [](const LayoutSoldierGroup& g) { return g.walking; });
   if (walking && list == nullptr) r.Problem("waypoints", "missing: a walking group needs at least one waypoint");
   if (walking && list != nullptr && list->empty()) r.Problem("waypoints", *list, "a walking group needs at least one waypoint");
 }
 
-void ReadRocks(Reader& r, const Json& root, LayoutSpec& spec) {
+void ReadRocks(Reader& r, const Json& root, LayoutData& layout) {
   const Json* rocks = r.Member(root, "", "rocks", false);
   if (rocks == nullptr || !r.Object(*rocks, "rocks")) return;
   r.Keys(*rocks, "rocks.", {"area", "count"});
@@ -270,11 +270,11 @@ void ReadRocks(Reader& r, const Json& root, LayoutSpec& spec) {
     if (r.Point(*area, "rocks.area", w, d, false)) {
       if (w < 0.0f || d < 0.0f || w > 400.0f || d > 400.0f)
         r.Problem("rocks.area", *area, "width and depth must be 0 to 400");
-      spec.rocks.width = w;
-      spec.rocks.depth = d;
+      layout.rocks.width = w;
+      layout.rocks.depth = d;
     }
   }
-  r.Integer(*rocks, "rocks.", "count", spec.rocks.count, true, 0, kMaxRocks);
+  r.Integer(*rocks, "rocks.", "count", layout.rocks.count, true, 0, kMaxRocks);
 }
 
 void ReadMover(Reader& r, const Json& entry, const std::string& path, size_t propCount, LayoutProp& prop) {
@@ -312,7 +312,7 @@ void ReadMover(Reader& r, const Json& entry, const std::string& path, size_t pro
   prop.mover = mover;
 }
 
-void ReadProps(Reader& r, const Json& root, LayoutSpec& spec) {
+void ReadProps(Reader& r, const Json& root, LayoutData& layout) {
   const Json* list = r.List(root, "props", false);
   if (list == nullptr) return;
   for (size_t i = 0; i < list->size(); ++i) {
@@ -325,17 +325,17 @@ void ReadProps(Reader& r, const Json& root, LayoutSpec& spec) {
       r.Problem(path + "type", entry["type"], "not a prop type (" + PropTypeNames() + ")");
     r.Place(entry, path, prop.place);
     ReadMover(r, entry, path, i, prop);
-    spec.props.push_back(prop);
+    layout.props.push_back(prop);
   }
 }
 
 // Greedy cover of the soldiers by blast points: a soldier not yet covered becomes a blast point.
-int ShotsToClear(const LayoutSpec& spec) {
+int ShotsToClear(const LayoutData& layout) {
   struct P {
     float x, z;
   };
   std::vector<P> soldiers;
-  for (const LayoutSoldierGroup& g : spec.soldierGroups) {
+  for (const LayoutSoldierGroup& g : layout.soldierGroups) {
     const float yaw = g.place.rotation * 3.14159265f / 180.0f;
     for (int m = 0; m < g.members; ++m) {
       const float offset = g.spacing * (static_cast<float>(m) - 0.5f * static_cast<float>(g.members - 1));
@@ -357,7 +357,7 @@ int ShotsToClear(const LayoutSpec& spec) {
 
 }  // namespace
 
-int LayoutSpec::SoldierCount() const {
+int LayoutData::SoldierCount() const {
   int count = 0;
   for (const LayoutSoldierGroup& g : soldierGroups) count += g.members;
   return count;
@@ -377,7 +377,7 @@ std::string FindLevelsDirectory() {
   return TB_SOURCE_LEVELS_DIR;
 }
 
-std::optional<LayoutSpec> ParseLayout(const std::string& text, const std::string& fileName,
+std::optional<LayoutData> ParseLayout(const std::string& text, const std::string& fileName,
                                       std::vector<std::string>& problems) {
   Json root;
   try {
@@ -393,28 +393,28 @@ std::optional<LayoutSpec> ParseLayout(const std::string& text, const std::string
     return std::nullopt;
   }
   r.Keys(root, "", {"name", "buildings", "soldierGroups", "waypoints", "tanks", "barrels", "rocks", "props"});
-  LayoutSpec spec;
-  spec.file = fileName;
-  r.String(root, "", "name", spec.name, false);
-  ReadBuildings(r, root, spec);
-  ReadGroups(r, root, spec);
-  ReadWaypoints(r, root, spec);
-  ReadPlaces(r, root, "tanks", spec.tanks);
-  ReadPlaces(r, root, "barrels", spec.barrels);
-  ReadRocks(r, root, spec);
-  ReadProps(r, root, spec);
+  LayoutData layout;
+  layout.file = fileName;
+  r.String(root, "", "name", layout.name, false);
+  ReadBuildings(r, root, layout);
+  ReadGroups(r, root, layout);
+  ReadWaypoints(r, root, layout);
+  ReadPlaces(r, root, "tanks", layout.tanks);
+  ReadPlaces(r, root, "barrels", layout.barrels);
+  ReadRocks(r, root, layout);
+  ReadProps(r, root, layout);
   if (r.count() == 0) {
-    const int shots = ShotsToClear(spec);
+    const int shots = ShotsToClear(layout);
     if (shots > kShotsForSoldiers)
       r.Problem("soldierGroups", Json(shots),
                 "blast points needed to reach every soldier; more than " + std::to_string(kShotsForSoldiers) +
                     " leaves too few of the 14 rockets for a player who aims well");
   }
   if (r.count() > 0) return std::nullopt;
-  return spec;
+  return layout;
 }
 
-std::optional<LayoutSpec> LoadLayoutFile(const std::string& path, std::vector<std::string>& problems) {
+std::optional<LayoutData> LoadLayoutFile(const std::string& path, std::vector<std::string>& problems) {
   const std::string name = std::filesystem::path(path).filename().string();
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

@@ -1,6 +1,6 @@
 #pragma once
 // Level layout files: one JSON file per world and stage, content/levels/world<W>-stage<S>.json,
-// read into a LayoutSpec that the layout builders (LayoutBuilders.h) turn into the stage's
+// read into a LayoutData that the layout builders (LayoutBuilders.h) turn into the stage's
 // template. Positions are (x, z) on the ground; rotations are degrees about world up.
 //
 //   {
@@ -73,7 +73,7 @@ struct LayoutRocks {
   int count = 0;
 };
 
-struct LayoutSpec {
+struct LayoutData {
   std::string file;  ///< the file name, for messages
   std::string name;
   std::vector<LayoutBuilding> buildings;
@@ -95,10 +95,10 @@ std::string FindLevelsDirectory();
 
 /// Parses and validates one layout; problems are appended to `problems` (one line each) and
 /// give no layout.
-std::optional<LayoutSpec> ParseLayout(const std::string& text, const std::string& fileName,
+std::optional<LayoutData> ParseLayout(const std::string& text, const std::string& fileName,
                                       std::vector<std::string>& problems);
 /// Reads and parses a file; a missing or unreadable file is a problem too.
-std::optional<LayoutSpec> LoadLayoutFile(const std::string& path, std::vector<std::string>& problems);
+std::optional<LayoutData> LoadLayoutFile(const std::string& path, std::vector<std::string>& problems);
 
 /// Validates every layout file of `directory` and checks that all 42 are there; one line per
 /// problem in `problems`. Returns the number of files read.

@@ -5,13 +5,13 @@
 namespace game::content {
 
 void LevelLayout::Awake() {
-  if (spec == nullptr || gameObject()->isTemplate()) return;
+  if (layout == nullptr || gameObject()->isTemplate()) return;
   LayoutParts parts;
   parts.soldier = soldierTemplate;
   parts.barrel = barrelTemplate;
   parts.tank = tankTemplate;
   parts.rock = rockTemplate;
-  BuildLayoutContent(*spec, parts, *gameObject());
+  BuildLayoutContent(*layout, parts, *gameObject());
 }
 
 }  // namespace game::content

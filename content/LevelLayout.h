@@ -1,6 +1,6 @@
 #pragma once
 // The template of one stage: a root object whose LevelLayout builds the stage's content from its
-// layout file's spec when a copy of it wakes (the scene instantiates only the stage being
+// layout file's layout when a copy of it wakes (the scene instantiates only the stage being
 // played, so a level load builds one town, not 42). Soldiers, tanks, barrels and rocks are
 // copies of the scene's templates it refers to.
 
@@ -17,7 +17,7 @@ namespace game::content {
 class LevelLayout : public platform::Behaviour {
  public:
   std::string layoutFile;                   ///< the file it was read from, for the inspector
-  std::shared_ptr<const LayoutSpec> spec;   ///< shared by the template and its copies
+  std::shared_ptr<const LayoutData> layout;   ///< shared by the template and its copies
   platform::Ref<platform::GameObject> soldierTemplate;
   platform::Ref<platform::GameObject> barrelTemplate;
   platform::Ref<platform::GameObject> tankTemplate;
@@ -26,7 +26,7 @@ class LevelLayout : public platform::Behaviour {
   void Awake() override;
   void Visit(platform::Visitor& v) override {
     v.Field("layoutFile", layoutFile);
-    v.Field("spec", spec);
+    v.Field("layout", layout);
     v.Field("soldierTemplate", soldierTemplate);
     v.Field("barrelTemplate", barrelTemplate);
     v.Field("tankTemplate", tankTemplate);

@@ -60,7 +60,7 @@ GameObject* BuildRockTemplate() {
 struct CachedLayout {
   std::filesystem::file_time_type written{};
   std::uintmax_t size = 0;
-  std::shared_ptr<const LayoutSpec> spec;
+  std::shared_ptr<const LayoutData> layout;
   std::vector<std::string> problems;
 };
 
@@ -70,11 +70,11 @@ const CachedLayout& LoadCached(const std::string& path) {
   const auto written = std::filesystem::last_write_time(path, ec);
   const auto size = ec ? 0 : std::filesystem::file_size(path, ec);
   CachedLayout& entry = cache[path];
-  if (!ec && entry.spec != nullptr && entry.written == written && entry.size == size) return entry;
+  if (!ec && entry.layout != nullptr && entry.written == written && entry.size == size) return entry;
   entry = {};
   entry.written = written;
   entry.size = size;
-  if (auto spec = LoadLayoutFile(path, entry.problems)) entry.spec = std::make_shared<const LayoutSpec>(std::move(*spec));
+  if (auto layout = LoadLayoutFile(path, entry.problems)) entry.layout = std::make_shared<const LayoutData>(std::move(*layout));
   return entry;
 }
 
@@ -104,14 +104,14 @@ void BuildLevels(const std::string& levelsDirectory) {
       const std::string file = LayoutFileName(w, s);
       const CachedLayout& cached = LoadCached((std::filesystem::path(folder) / file).string());
       for (const std::string& problem : cached.problems) platform::Log::Error(problem);
-      if (cached.spec == nullptr) {
+      if (cached.layout == nullptr) {
         worlds[w - 1]->push_back(nullptr);
         continue;
       }
       GameObject* stage = GameObject::CreateTemplate("World" + std::to_string(w) + "Stage" + std::to_string(s));
       auto* layout = stage->AddComponent<LevelLayout>();
       layout->layoutFile = file;
-      layout->spec = cached.spec;
+      layout->layout = cached.layout;
       layout->soldierTemplate = parts.soldier;
       layout->barrelTemplate = parts.barrel;
       layout->tankTemplate = parts.tank;

@@ -209,7 +209,7 @@ std::string AppUsage(std::string_view program) {
       "  --record FILE         record the input of this run to FILE\n"
       "  --hash-every N        print the state hash after every N-th frame (headless runs\n"
       "                        always print the final one)\n"
-      "  --ads SPEC            ad service settings for play testing, e.g. fill=0.5,delay=2\n"
+      "  --ads LIST            ad service settings for play testing, e.g. fill=0.5,delay=2\n"
       "                        (delay, fill, fail, countdown, seed; over config/ads.json)\n"
       "  --help                print this text\n";
   return usage;

@@ -18,7 +18,7 @@
 //   --replay FILE         play recorded input from FILE
 //   --record FILE         record the input of this run to FILE
 //   --hash-every N        print the state hash (StateHash.h) after every N-th frame, N >= 1
-//   --ads SPEC            override the ad service settings of config/ads.json for play
+//   --ads LIST            override the ad service settings of config/ads.json for play
 //                         testing, e.g. fill=0.5,delay=2 (see platform/sdk/AdSettings.h)
 //   --help                print the usage and exit
 

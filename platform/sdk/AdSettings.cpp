@@ -131,18 +131,18 @@ AdSettingsResult LoadAdSettings(const std::string& path) {
   return ParseAdSettings(text.str(), path);
 }
 
-AdSettingsResult ApplyAdSettingsOverride(const AdSettings& base, std::string_view spec) {
+AdSettingsResult ApplyAdSettingsOverride(const AdSettings& base, std::string_view pairs) {
   AdSettingsResult result;
   result.settings = base;
   const std::string flag(kFlagName);
-  if (spec.empty()) {
+  if (pairs.empty()) {
     result.error = flag + ": needs name=value pairs separated by commas (" + FlagFieldList() + ")";
     return result;
   }
-  while (!spec.empty()) {
-    const std::size_t comma = spec.find(',');
-    const std::string_view item = spec.substr(0, comma);
-    spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+  while (!pairs.empty()) {
+    const std::size_t comma = pairs.find(',');
+    const std::string_view item = pairs.substr(0, comma);
+    pairs = comma == std::string_view::npos ? std::string_view() : pairs.substr(comma + 1);
     const std::size_t equals = item.find('=');
     const std::string_view name = item.substr(0, equals);
     if (equals == std::string_view::npos) {

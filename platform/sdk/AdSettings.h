@@ -43,7 +43,7 @@ AdSettingsResult ParseAdSettings(std::string_view json, std::string_view fileNam
 /// Reads and checks the file at `path`.
 AdSettingsResult LoadAdSettings(const std::string& path);
 /// Applies a command-line override ("fill=0.5,delay=2", see above) to `base`.
-AdSettingsResult ApplyAdSettingsOverride(const AdSettings& base, std::string_view spec);
+AdSettingsResult ApplyAdSettingsOverride(const AdSettings& base, std::string_view pairs);
 
 /// config/ads.json beside the binaries, or else in the source tree (as FindSdkConfigPath).
 std::string FindAdSettingsPath();

@@ -50,23 +50,23 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 TEST(LayoutFileTest, AGoodLayoutReadsInFull) {
   std::vector<std::string> problems;
-  const auto spec = ParseLayout(kGood, "world1-stage1.json", problems);
-  ASSERT_TRUE(spec) << (problems.empty() ? "" : problems[0]);
-  EXPECT_EQ(spec->buildings.size(), 1u);
-  EXPECT_EQ(spec->buildings[0].type, "house");
-  EXPECT_EQ(spec->buildings[0].colour, 2);
-  EXPECT_EQ(spec->buildings[0].storeys, 0) << "left out: the type's usual height";
-  EXPECT_EQ(spec->buildings[0].place.rotation, 90.0f);
-  EXPECT_EQ(spec->SoldierCount(), 3);
-  EXPECT_TRUE(spec->soldierGroups[0].walking);
-  EXPECT_EQ(spec->soldierGroups[0].spacing, 2.5f);
-  EXPECT_EQ(spec->waypoints.size(), 2u);
-  EXPECT_EQ(spec->tanks[0].rotation, 180.0f);
-  EXPECT_EQ(spec->rocks.count, 10);
-  ASSERT_TRUE(spec->props[0].mover);
-  EXPECT_EQ(spec->props[0].mover->kind, "shuttle");
-  EXPECT_EQ(spec->props[0].mover->toX, 20.0f);
-  EXPECT_EQ(spec->props[1].mover->on, 0);
+  const auto layout = ParseLayout(kGood, "world1-stage1.json", problems);
+  ASSERT_TRUE(layout) << (problems.empty() ? "" : problems[0]);
+  EXPECT_EQ(layout->buildings.size(), 1u);
+  EXPECT_EQ(layout->buildings[0].type, "house");
+  EXPECT_EQ(layout->buildings[0].colour, 2);
+  EXPECT_EQ(layout->buildings[0].storeys, 0) << "left out: the type's usual height";
+  EXPECT_EQ(layout->buildings[0].place.rotation, 90.0f);
+  EXPECT_EQ(layout->SoldierCount(), 3);
+  EXPECT_TRUE(layout->soldierGroups[0].walking);
+  EXPECT_EQ(layout->soldierGroups[0].spacing, 2.5f);
+  EXPECT_EQ(layout->waypoints.size(), 2u);
+  EXPECT_EQ(layout->tanks[0].rotation, 180.0f);
+  EXPECT_EQ(layout->rocks.count, 10);
+  ASSERT_TRUE(layout->props[0].mover);
+  EXPECT_EQ(layout->props[0].mover->kind, "shuttle");
+  EXPECT_EQ(layout->props[0].mover->toX, 20.0f);
+  EXPECT_EQ(layout->props[1].mover->on, 0);
 }
 
 TEST(LayoutFileTest, EveryProblemNamesTheFileTheFieldAndTheValue) {
@@ -184,18 +184,18 @@ TEST_P(ShippedWorldTest, EveryLayoutSpawnsItsSoldiersOnItsOwnTerrainWithANavMesh
     for (int s = 1; s <= 7; ++s) {
       SCOPED_TRACE(LayoutFileName(w, s));
       std::vector<std::string> problems;
-      const auto spec = LoadLayoutFile(FindLevelsDirectory() + "/" + LayoutFileName(w, s), problems);
-      ASSERT_TRUE(spec) << problems[0];
+      const auto layout = LoadLayoutFile(FindLevelsDirectory() + "/" + LayoutFileName(w, s), problems);
+      ASSERT_TRUE(layout) << problems[0];
       platform::Store::SetInt(ProgressKeys::kWorld, w);
       platform::Store::SetInt(ProgressKeys::kSubStage, s);
       platform::SceneManager::LoadSceneImmediate(kGameSceneIndex);
       Step(2);
-      EXPECT_EQ(platform::GameObject::CountGameObjectsWithTag("Enemy"), spec->SoldierCount());
+      EXPECT_EQ(platform::GameObject::CountGameObjectsWithTag("Enemy"), layout->SoldierCount());
       const auto& nav = platform::NavigationService::Get();
       ASSERT_TRUE(nav.navMesh().IsBuilt());
       // Every walking soldier stands on the mesh; the group controllers are running.
       int walkers = 0;
-      for (const auto& g : spec->soldierGroups) walkers += g.walking ? g.members : 0;
+      for (const auto& g : layout->soldierGroups) walkers += g.walking ? g.members : 0;
       EXPECT_EQ(nav.agentsInCrowd(), walkers);
       // The world's own terrain is the one on.
       const auto* spawner = platform::GameObject::Find("SpawnManager")->GetComponent<SpawnManager>();
