@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/sdk/JsonObject.h"
 #include "platform/sdk/SdkConfig.h"
 
 namespace platform {
@@ -86,16 +87,8 @@ AdSettingsResult ParseAdSettings(std::string_view json, std::string_view fileNam
   AdSettingsResult result;
   const std::string where(fileName);
   nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(json.begin(), json.end());
-  } catch (const nlohmann::json::parse_error& error) {
-    result.error = where + ": not valid JSON at byte " + std::to_string(error.byte);
-    return result;
-  }
-  if (!document.is_object()) {
-    result.error = where + ": the top level must be an object of fields";
-    return result;
-  }
+  result.error = ParseJsonObject(json, where, document);
+  if (!result.error.empty()) return result;
   for (const auto& [name, value] : document.items()) {
     const std::string field = where + ": field \"" + name + "\" ";
     const Setting* setting = FindByFileField(name);

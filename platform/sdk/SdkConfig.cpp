@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/sdk/JsonObject.h"
+
 #ifndef TB_SOURCE_CONFIG_DIR
 #define TB_SOURCE_CONFIG_DIR "config"
 #endif
@@ -64,16 +66,8 @@ SdkConfigResult ParseSdkConfig(std::string_view json, std::string_view fileName)
   SdkConfigResult result;
   const std::string where(fileName);
   nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(json.begin(), json.end());
-  } catch (const nlohmann::json::parse_error& error) {
-    result.error = where + ": not valid JSON at byte " + std::to_string(error.byte);
-    return result;
-  }
-  if (!document.is_object()) {
-    result.error = where + ": the top level must be an object of fields";
-    return result;
-  }
+  result.error = ParseJsonObject(json, where, document);
+  if (!result.error.empty()) return result;
   for (const FieldRule& rule : kRules) {
     const std::string field = where + ": field \"" + rule.name + "\" ";
     const auto found = document.find(rule.name);
