@@ -25,6 +25,8 @@ Vector3 SafeDivide(const Vector3& a, const Vector3& b) {
 
 void Transform::Touch() { stamp_ = ++gPoseCounter; }
 
+std::uint64_t Transform::poseChanges() { return gPoseCounter; }
+
 std::uint64_t Transform::poseVersion() const {
   std::uint64_t version = stamp_;
   for (const Transform* t = parent_; t; t = t->parent_) version = std::max(version, t->stamp_);

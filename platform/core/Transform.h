@@ -102,6 +102,9 @@ class Transform {
   void DetachChildren();
 
   std::uint64_t poseVersion() const;
+  /// The count of pose changes of all transforms together: while it stays the same, no
+  /// transform's pose (nor any parent) has changed.
+  static std::uint64_t poseChanges();
 
  private:
   friend class GameObject;

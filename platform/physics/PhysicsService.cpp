@@ -252,6 +252,8 @@ void PhysicsService::OnLayerChanged(GameObject& object, int /*oldLayer*/) {
 // ---------------------------------------------------------------- step
 
 void PhysicsService::SyncTransforms() {
+  const std::uint64_t changes = Transform::poseChanges();
+  if (changes == syncedAt_) return;
   for (Rigidbody* body : bodies_) {
     const Transform& t = *body->transform();
     const std::uint64_t version = t.poseVersion();
@@ -286,6 +288,7 @@ void PhysicsService::SyncTransforms() {
     Unregister(*collider);
     Register(*collider);
   }
+  syncedAt_ = changes;
 }
 
 void PhysicsService::WriteBack() {
@@ -313,6 +316,7 @@ void PhysicsService::WriteBack() {
 void PhysicsService::RememberVersions() {
   for (Rigidbody* body : bodies_) body->poseVersion_ = body->transform()->poseVersion();
   for (Collider* collider : colliders_) collider->poseVersion_ = collider->transform()->poseVersion();
+  syncedAt_ = Transform::poseChanges();
 }
 
 void PhysicsService::FixedStep(float dt) {

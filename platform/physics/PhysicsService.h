@@ -88,6 +88,10 @@ class PhysicsService : public EngineService {
   std::vector<int> writeDepth_;
   std::vector<Collider*> rebuild_;
   Collision collision_;
+  /// Transform::poseChanges() when every body's and collider's pose was last known to the
+  /// world: a sync with no pose changed since has nothing to do (a blast pushing hundreds of
+  /// bodies syncs before each push).
+  std::uint64_t syncedAt_ = ~std::uint64_t(0);
 };
 
 }  // namespace platform

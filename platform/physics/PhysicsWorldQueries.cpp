@@ -1,5 +1,6 @@
-// The world's queries: rays, overlap spheres and box sweeps, each through Bullet's own test,
-// with results filtered by layer mask and triggers and put in a deterministic order.
+// The world's queries: rays, overlap spheres and box sweeps, each through Bullet's own test (an
+// overlap sphere takes what lies wholly inside it without one), with results filtered by layer
+// mask and triggers and put in a deterministic order.
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
 #include <algorithm>
@@ -83,6 +84,49 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Whether the box lies wholly inside the ball: its farthest corner is within the radius.
+bool BoxInsideBall(const btVector3& lo, const btVector3& hi, const btVector3& centre, btScalar radius) {
+  btScalar farthest = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    const btScalar reach = std::max(std::abs(lo[axis] - centre[axis]), std::abs(hi[axis] - centre[axis]));
+    farthest += reach * reach;
+  }
+  return farthest <= radius * radius;
+}
+
+// The broadphase candidates of an overlap sphere. One whose bounds lie inside the sphere
+// overlaps it for certain, every child shape of it: only those crossing the sphere's surface
+// are tested exactly, each as the library's own overlap test does. A blast's sphere holds most
+// of what it meets.
+template <typename Accept>
+struct SphereCandidates : btBroadphaseAabbCallback {
+  SphereCandidates(btCollisionWorld& w, btCollisionObject& q, const btVector3& c, btScalar r, Accept a)
+      : world(w), query(q), centre(c), radius(r), exact(&q, a), accept(a) {}
+  btCollisionWorld& world;
+  btCollisionObject& query;
+  btVector3 centre;
+  btScalar radius;
+  OverlapCollector<Accept> exact;
+  Accept accept;
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (object == &query) return true;
+    const btCollisionShape& shape = *object->getCollisionShape();
+    btVector3 lo, hi;
+    shape.getAabb(object->getWorldTransform(), lo, hi);
+    if (!BoxInsideBall(lo, hi, centre, radius)) {
+      world.contactPairTest(&query, object, exact);
+    } else if (shape.isCompound()) {
+      const int children = static_cast<const btCompoundShape&>(shape).getNumChildShapes();
+      for (int child = 0; child < children; ++child) accept(object, child);
+    } else {
+      accept(object, -1);
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
@@ -122,11 +166,14 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint3
   querySphere_->setUnscaledRadius(std::max(radius, 1e-4f));
   queryObject_->setCollisionShape(querySphere_.get());
   queryObject_->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  OverlapCollector collector(queryObject_.get(), [&](const btCollisionObject* object, int child) {
+  const auto accept = [&](const btCollisionObject* object, int child) {
     const ColliderId id = Resolve(object, child);
     if (QueryAccepts(id, layerMask, triggers)) out.push_back(id);
-  });
-  world_->contactTest(queryObject_.get(), collector);
+  };
+  btVector3 lo, hi;
+  querySphere_->getAabb(queryObject_->getWorldTransform(), lo, hi);
+  SphereCandidates candidates(*world_, *queryObject_, ToBt(center), querySphere_->getRadius(), accept);
+  broadphase_->aabbTest(lo, hi, candidates);
   std::sort(out.begin(), out.end(), [this](ColliderId x, ColliderId y) {
     return ColliderOrder(x) != ColliderOrder(y) ? ColliderOrder(x) < ColliderOrder(y) : x < y;
   });

@@ -27,7 +27,8 @@
 //
 // TB_FRAME_BUDGET_SHOT=path.png saves the picture of frame kShotFrame after the burst (drawn
 // run); TB_FRAME_BUDGET_STAGE=W/S skips the search and plays that layout (at its best point);
-// TB_FRAME_BUDGET_LIST=1 prints every layout's best point and catch.
+// TB_FRAME_BUDGET_LIST=1 prints every layout's best point and catch; TB_FRAME_BUDGET_DUMP=1
+// every frame's times after the burst.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -356,7 +357,9 @@ class Session {
     return false;
   }
 
-  void TimedStep(Frames& out) {
+  // Out of line, so that a profile can take the timed frames alone:
+  //   valgrind --tool=callgrind --toggle-collect='*TimedStep*' build/bin/bench_game ...
+  [[gnu::noinline]] void TimedStep(Frames& out) {
     Engine::Frame(kFrame);
     const double logic = FrameTimes::LastLogicMs(), physics = FrameTimes::LastPhysicsMs();
     double drawing = 0.0;
@@ -476,6 +479,10 @@ void BM_FrameBudget(benchmark::State& state) {
     }
     state.PauseTiming();
     DestructionEvents::SetListener(nullptr);
+    if (std::getenv("TB_FRAME_BUDGET_DUMP") != nullptr && blast)
+      for (std::size_t i = 0; i < frames.frame.ms.size(); ++i)
+        std::printf("frame %zu: logic %.2f physics %.2f drawing %.2f\n", i, frames.logic.ms[i], frames.physics.ms[i],
+                    frames.drawing.ms[i]);
     runs.push_back(std::move(frames));
     if (blast) {
       char text[256];
