@@ -46,6 +46,26 @@ TEST_F(PhysicsQueryTest, OverlapSphereListsEveryShapeWithinReachInCreationOrder)
   EXPECT_TRUE(Physics::OverlapSphere(Vector3(0.0f), 0.5f).empty());
 }
 
+// A blast-sized sphere: what lies wholly inside it is listed without the exact test, a body of
+// several colliders with every one of them, beside what only crosses its surface.
+TEST_F(PhysicsQueryTest, OverlapSphereHoldingWholeBodiesListsEachOfTheirColliders) {
+  GameObject* body = Make("Body");
+  body->transform()->SetPosition(Vector3(4, 0, 0));
+  body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  GameObject* arm = Make("Arm", body);
+  arm->transform()->SetLocalPosition(Vector3(0, 1.5f, 0));
+  arm->AddComponent<SphereCollider>()->SetRadius(0.5f);
+  body->AddComponent<BoxCollider>();
+  StaticBox("Inside", Vector3(-6, 0, 0), Vector3(1.0f));
+  StaticBox("Crossing", Vector3(0, 0, 10), Vector3(2.0f));  // from 9 to 11
+  GameObject* turned = StaticBox("TurnedOutside", Vector3(8.2f, -8.2f, 0), Vector3(2.0f));
+  turned->transform()->SetRotation(Euler(Vector3(0, 0, 45)));  // its bounds reach in, its shape not
+  FixedSteps(1);
+  EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(0.0f), 10.0f)),
+            (std::vector<std::string>{"Body", "Arm", "Inside", "Crossing"}));
+  EXPECT_EQ(Names(Physics::OverlapSphere(Vector3(0.0f), 8.5f)), (std::vector<std::string>{"Body", "Arm", "Inside"}));
+}
+
 TEST_F(PhysicsQueryTest, OverlapOrderFollowsObjectCreationNotWhenCollidersJoinedTheWorld) {
   GameObject* first = Make("First");
   GameObject* second = Make("Second");
