@@ -27,6 +27,7 @@
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/CountedPairCache.h"
 #include "platform/physics/RestingPairCache.h"
 
 namespace platform {
@@ -251,6 +252,7 @@ class PhysicsWorld {
 
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<ContactDispatcher> dispatcher_;
+  std::unique_ptr<CountedPairCache> pairCache_;  ///< the broadphase's; outlives it
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
