@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
 #include "platform/physics/HullContact.h"
+#include "platform/physics/TriggerOverlap.h"
 
 namespace platform {
 
@@ -53,6 +54,15 @@ void ContactDispatcher::UseShapeSurfaces(btCollisionObject& object, bool use) {
 }
 
 ContactDispatcher::~ContactDispatcher() = default;
+
+btCollisionAlgorithm* ContactDispatcher::findAlgorithm(const btCollisionObjectWrapper* body0,
+                                                      const btCollisionObjectWrapper* body1,
+                                                      btPersistentManifold* sharedManifold,
+                                                      ebtDispatcherQueryType queryType) {
+  if (queryType == BT_CONTACT_POINT_ALGORITHMS && TriggerOverlapAlgorithm::Handles(*body0, *body1, sharedManifold))
+    return TriggerOverlapAlgorithm::Create(*this, *body0, *body1);
+  return btCollisionDispatcher::findAlgorithm(body0, body1, sharedManifold, queryType);
+}
 
 bool ContactDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
   const int owner = a->getUserIndex3();

@@ -11,10 +11,11 @@
 // lies on: each collider's shape carries its own surface (also read by the rolling resistance
 // pass after the step).
 //
-// Tests: Bullet's own, except that hulls meet hulls and boxes through HullContactAlgorithm, and
-// every pair of convex shapes passes through the RestingPairCache, which carries over the points
-// of pairs at rest relative to each other. Each of the two plugs into the dispatcher's table of
-// contact algorithms, and nothing else.
+// Tests: Bullet's own, except that hulls meet hulls and boxes through HullContactAlgorithm, a
+// trigger meets a convex shape through TriggerOverlapAlgorithm (whether they meet, not how deep),
+// and every other pair of convex shapes passes through the RestingPairCache, which carries over
+// the points of pairs at rest relative to each other. The first and last plug into the
+// dispatcher's table of contact algorithms; the trigger test is picked before the table.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -32,6 +33,8 @@ class ContactDispatcher : public btCollisionDispatcher {
   ContactDispatcher& operator=(const ContactDispatcher&) = delete;
 
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+  btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                                      btPersistentManifold* sharedManifold, ebtDispatcherQueryType queryType) override;
 
   /// Convex contact tests since the last call: run exactly, or carried over at rest.
   RestingPairCache::Counts TakeContactTests() { return restingPairs_->TakeCounts(); }
