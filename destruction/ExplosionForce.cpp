@@ -85,9 +85,8 @@ bool ExplosionForce::Hit(Collider& collider, const Vector3& centre) {
 
 void ExplosionForce::StartDelayedPush() {
   const Vector3 centre = transform()->position();
-  std::vector<Collider*> reached;
-  platform::Physics::OverlapSphereNonAlloc(centre, radius, reached);
-  for (Collider* collider : reached) {
+  platform::Physics::OverlapSphereNonAlloc(centre, radius, reached_);
+  for (Collider* collider : reached_) {
     const auto [at, added] = listedIndex_.try_emplace(collider->instanceId().index, listed_.size());
     if (added) listed_.push_back({collider, 0});
     listed_[at->second].lists += 1;

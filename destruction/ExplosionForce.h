@@ -82,6 +82,7 @@ class ExplosionForce : public platform::Behaviour {
 
   bool fired_ = false;  ///< the blast runs once per component
   std::vector<platform::Collider*> overlap_;  ///< scratch of the blast's own overlap
+  std::vector<platform::Collider*> reached_;  ///< scratch of each delayed push's overlap
   std::vector<Listed> listed_;                ///< what the delayed pushes will throw
   std::unordered_map<std::uint32_t, std::size_t> listedIndex_;  ///< object slot -> entry of listed_
 };
