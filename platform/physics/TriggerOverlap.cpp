@@ -12,6 +12,10 @@ bool IsTrigger(const btCollisionObject& object) {
   return (object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
+// Boxes and balls meet each other through the library's exact tests of their true corners and
+// surfaces, not through rounded cores: a rocket grazing the ground would touch it at another step.
+bool IsBoxOrBall(int type) { return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE; }
+
 }  // namespace
 
 TriggerOverlapAlgorithm::TriggerOverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& info)
@@ -25,7 +29,10 @@ bool TriggerOverlapAlgorithm::Handles(const btCollisionObjectWrapper& body0, con
                                       const btPersistentManifold* sharedManifold) {
   if (sharedManifold != nullptr) return false;
   if (!IsTrigger(*body0.getCollisionObject()) && !IsTrigger(*body1.getCollisionObject())) return false;
-  return body0.getCollisionShape()->isConvex() && body1.getCollisionShape()->isConvex();
+  const btCollisionShape& shape0 = *body0.getCollisionShape();
+  const btCollisionShape& shape1 = *body1.getCollisionShape();
+  if (IsBoxOrBall(shape0.getShapeType()) && IsBoxOrBall(shape1.getShapeType())) return false;
+  return shape0.isConvex() && shape1.isConvex();
 }
 
 btCollisionAlgorithm* TriggerOverlapAlgorithm::Create(btDispatcher& dispatcher, const btCollisionObjectWrapper&,

@@ -1,5 +1,5 @@
 #pragma once
-// The pair test of a trigger against a convex shape.
+// The pair test of a trigger against a convex shape (but box or ball against box or ball).
 //
 // A trigger only tells whether it meets the other shape: how deep they overlap and where is never
 // read. The general convex test measures a penetration all the same, by expanding polytopes, and
@@ -29,7 +29,8 @@ class TriggerOverlapAlgorithm : public btCollisionAlgorithm {
   void getAllContactManifolds(btManifoldArray& manifolds) override;
 
   /// Whether a pair of these two objects' shapes is tested here: one of them a trigger, both
-  /// convex, and the pair a top-level one (not a child of a compound, which shares its manifold).
+  /// convex but not both boxes or balls (whose own exact tests stay), and the pair a top-level one
+  /// (not a child of a compound, which shares its manifold).
   static bool Handles(const btCollisionObjectWrapper& body0, const btCollisionObjectWrapper& body1,
                       const btPersistentManifold* sharedManifold);
 

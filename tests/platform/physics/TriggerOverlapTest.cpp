@@ -1,5 +1,5 @@
-// The trigger test against the general convex test it stands in for: wherever the general test
-// has the pair touching, so does this one, and nowhere else.
+// The trigger test against the library's tests it stands in for: wherever they have the pair
+// touching, so does this one, and nowhere else.
 #include "platform/physics/TriggerOverlap.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -49,8 +49,9 @@ TEST_F(TriggerOverlapTest, TouchesExactlyWhereTheGeneralTestDoes) {
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f), reach(0.0f, 1.6f);
   int touching = 0, apart = 0;
   for (int i = 0; i < 400; ++i) {
+    // Every pair but box or ball against box or ball, which keep their own tests.
     trigger.setCollisionShape(shapes[i % 4]);
-    other.setCollisionShape(shapes[(i / 4) % 4]);
+    other.setCollisionShape(shapes[i % 4 == 0 || i % 4 == 2 ? 1 + 2 * ((i / 4) % 2) : (i / 4) % 4]);
     const btQuaternion turnA(unit(random), unit(random), unit(random), unit(random) + 1.5f);
     const btQuaternion turnB(unit(random), unit(random), unit(random), unit(random) + 1.5f);
     btVector3 direction(unit(random), unit(random), unit(random));
@@ -82,18 +83,21 @@ TEST_F(TriggerOverlapTest, TouchesExactlyWhereTheGeneralTestDoes) {
 
 TEST_F(TriggerOverlapTest, TakesOnlyTopLevelPairsOfATriggerWithAConvexShape) {
   btBoxShape box(btVector3(1, 1, 1));
+  btCapsuleShape capsule(0.5f, 1.0f);
   btCompoundShape compound;
-  btCollisionObject trigger, solid, heap;
+  btCollisionObject trigger, solid, boxSolid, heap;
   trigger.setCollisionShape(&box);
   trigger.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-  solid.setCollisionShape(&box);
+  solid.setCollisionShape(&capsule);
+  boxSolid.setCollisionShape(&box);
   heap.setCollisionShape(&compound);
   const auto wrap = [](btCollisionObject& o) {
     return btCollisionObjectWrapper(nullptr, o.getCollisionShape(), &o, o.getWorldTransform(), -1, -1);
   };
-  const btCollisionObjectWrapper wt = wrap(trigger), ws = wrap(solid), wh = wrap(heap);
+  const btCollisionObjectWrapper wt = wrap(trigger), ws = wrap(solid), wb = wrap(boxSolid), wh = wrap(heap);
   EXPECT_TRUE(TriggerOverlapAlgorithm::Handles(ws, wt, nullptr));
   EXPECT_FALSE(TriggerOverlapAlgorithm::Handles(ws, ws, nullptr)) << "no trigger";
+  EXPECT_FALSE(TriggerOverlapAlgorithm::Handles(wt, wb, nullptr)) << "box against box keeps its exact test";
   EXPECT_FALSE(TriggerOverlapAlgorithm::Handles(wt, wh, nullptr)) << "not convex";
   btPersistentManifold shared;
   EXPECT_FALSE(TriggerOverlapAlgorithm::Handles(wt, ws, &shared)) << "a compound's child pair";
