@@ -26,7 +26,7 @@
 //   LP_NUM_THREADS=2 taskset -c 0,1 build/bin/bench_game
 //
 // TB_FRAME_BUDGET_SHOT=path.png saves the picture of frame kShotFrame after the burst (drawn
-// run); TB_FRAME_BUDGET_STAGE=W/S skips the search and plays that layout (at its best point);
+// run; TB_FRAME_BUDGET_SHOT_FRAME=N another frame); TB_FRAME_BUDGET_STAGE=W/S skips the search and plays that layout (at its best point);
 // TB_FRAME_BUDGET_LIST=1 prints every layout's best point and catch; TB_FRAME_BUDGET_DUMP=1
 // every frame's times after the burst.
 #include <benchmark/benchmark.h>
@@ -449,6 +449,8 @@ void BM_FrameBudget(benchmark::State& state) {
     return;
   }
   const char* shotPath = std::getenv("TB_FRAME_BUDGET_SHOT");
+  const char* shotFrameText = std::getenv("TB_FRAME_BUDGET_SHOT_FRAME");
+  const std::size_t shotFrame = shotFrameText != nullptr ? std::strtoul(shotFrameText, nullptr, 10) : kShotFrame;
   std::vector<Frames> runs;
   Tally tally;
   std::string label;
@@ -475,7 +477,7 @@ void BM_FrameBudget(benchmark::State& state) {
     state.ResumeTiming();
     while (static_cast<int>(frames.frame.ms.size()) < kFrames) {
       session.TimedStep(frames);
-      if (blast && drawn && shotPath != nullptr && frames.frame.ms.size() == kShotFrame + 1) session.SaveShot(shotPath);
+      if (blast && drawn && shotPath != nullptr && frames.frame.ms.size() == shotFrame + 1) session.SaveShot(shotPath);
     }
     state.PauseTiming();
     DestructionEvents::SetListener(nullptr);
