@@ -26,11 +26,14 @@ void ForEachService(Call call) {
 }
 
 /// Calls `callback` on every component that is active, enabled and started. Components created
-/// during the pass are appended unstarted, so they wait for the next Start pass.
+/// during the pass are appended unstarted, so they wait for the next Start pass. One that has not
+/// had its OnEnable (or has had OnDisable since) is not running: it is passed over unvisited.
 template <class Callback>
 void ForEachRunning(Callback callback) {
-  auto& components = State().components;
+  EngineState& state = State();
+  auto& components = state.components;
   for (std::size_t i = 0; i < components.size(); ++i) {
+    if (state.componentsEnabled[i] == 0) continue;
     Component* component = components[i];
     if (component && component->isActiveAndEnabled() && EngineAccess::IsStarted(*component)) {
       callback(*component);
@@ -141,6 +144,7 @@ void EngineAccess::DestroyEverything() {
   }
   state.objects.clear();
   state.components.clear();
+  state.componentsEnabled.clear();
   state.objectsDirty = state.componentsDirty = false;
 }
 

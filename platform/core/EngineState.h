@@ -47,6 +47,10 @@ struct RegisteredScene {
 struct EngineState {
   std::vector<GameObject*> objects;     ///< owning; creation order; null slots compacted later
   std::vector<Component*> components;   ///< creation order; null slots compacted later
+  /// By the same index: 1 while the component has had OnEnable without OnDisable. Frame passes
+  /// read it before the component itself, so the many components of inactive objects (a town's
+  /// hidden building pieces) cost them no visit.
+  std::vector<std::uint8_t> componentsEnabled;
   bool objectsDirty = false;
   bool componentsDirty = false;
 
@@ -84,6 +88,7 @@ struct EngineAccess {
   static void RegisterComponent(Component& component);
   /// Brings the component's Awake/OnEnable/OnDisable state in line with whether it is active and
   /// enabled now (idempotent, so it is safe after callbacks changed anything).
+  static void NoteEnabled(Component& component);
   static void SyncComponent(Component& component);
   /// Recomputes activity and residence of `root`'s subtree, then syncs every component in it.
   static void RefreshSubtree(GameObject& root);

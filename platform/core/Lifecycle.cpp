@@ -23,6 +23,16 @@ void EngineAccess::RegisterComponent(Component& component) {
   EngineState& state = State();
   component.listIndex_ = state.components.size();
   state.components.push_back(&component);
+  state.componentsEnabled.push_back(0);
+}
+
+
+// Keeps the frame passes' copy of the component's enableNotified_.
+void EngineAccess::NoteEnabled(Component& component) {
+  EngineState& state = State();
+  const std::size_t index = component.listIndex_;
+  if (index < state.components.size() && state.components[index] == &component)
+    state.componentsEnabled[index] = component.enableNotified_ ? 1 : 0;
 }
 
 void EngineAccess::SyncComponent(Component& component) {
@@ -38,6 +48,7 @@ void EngineAccess::SyncComponent(Component& component) {
   const bool wanted = component.enabled_ && !component.destroying_ && object.isLive();
   if (wanted && !component.enableNotified_ && !component.IsDestroyRequested()) {
     component.enableNotified_ = true;
+    NoteEnabled(component);
     if (!component.started_ && !component.startQueued_) {
       component.startQueued_ = true;
       State().startQueue.emplace_back(&component);
@@ -45,6 +56,7 @@ void EngineAccess::SyncComponent(Component& component) {
     component.OnEnable();
   } else if (!wanted && component.enableNotified_) {
     component.enableNotified_ = false;
+    NoteEnabled(component);
     component.OnDisable();
     if (!self) return;
     // A component that is not running has no sequences and no delayed calls: they are
@@ -257,6 +269,7 @@ void EngineAccess::ForgetComponent(Component& component) {
   if (component.listIndex_ < state.components.size() &&
       state.components[component.listIndex_] == &component) {
     state.components[component.listIndex_] = nullptr;
+    state.componentsEnabled[component.listIndex_] = 0;
     state.componentsDirty = true;
   }
 }
@@ -272,7 +285,11 @@ void EngineAccess::CompactLists() {
   if (state.componentsDirty) {
     auto& components = state.components;
     components.erase(std::remove(components.begin(), components.end(), nullptr), components.end());
-    for (std::size_t i = 0; i < components.size(); ++i) components[i]->listIndex_ = i;
+    state.componentsEnabled.resize(components.size());
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      components[i]->listIndex_ = i;
+      state.componentsEnabled[i] = components[i]->enableNotified_ ? 1 : 0;
+    }
     state.componentsDirty = false;
   }
 }

@@ -121,6 +121,37 @@ TEST_F(Lifecycle, OneFrameRunsInTheDocumentedOrder) {
   EXPECT_EQ(gCalls, expected);
 }
 
+// The frame passes skip what has not had OnEnable; that must follow disabling, deactivating,
+// reparenting under an inactive parent and the list compaction after a destroy.
+TEST_F(Lifecycle, UpdatesFollowEnablingAndActivationAcrossListCompaction) {
+  GameObject* first = Make("first");
+  Add(first, "gone");
+  Recorder* toggled = Add(Make("toggled"), "t");
+  GameObject* hidden = Make("hidden");
+  Recorder* inHidden = Add(hidden, "h");
+  GameObject* parked = Make("parked");
+  Recorder* moved = Add(parked, "m");
+  GameObject* shelf = Make("shelf");
+  shelf->SetActive(false);
+  Step();
+  Destroy(first);  // the list is compacted at the frame's end: every later index shifts
+  toggled->SetEnabled(false);
+  hidden->SetActive(false);
+  parked->transform()->SetParent(shelf->transform());
+  Step(2);
+  EXPECT_EQ(toggled->updates, 1);
+  EXPECT_EQ(inHidden->updates, 1);
+  EXPECT_EQ(moved->updates, 1);
+  toggled->SetEnabled(true);
+  hidden->SetActive(true);
+  shelf->SetActive(true);
+  Step(2);
+  EXPECT_EQ(toggled->updates, 3);
+  EXPECT_EQ(inHidden->updates, 3);
+  EXPECT_EQ(moved->updates, 3);
+  EXPECT_EQ(Count("gone.Update"), 1);
+}
+
 TEST_F(Lifecycle, StartRunsOnceBeforeTheFirstUpdate) {
   Recorder* r = Add(Make("a"), "r");
   Step(3);
