@@ -49,6 +49,9 @@ bool Outside(const Planes& planes, const Vector4& sphere) {
   return false;
 }
 
+constexpr const char* kPassNames[kRenderPassCount] = {
+    "prepare", "shadow", "opaque", "cut planes", "sky", "decals", "transparent", "particles", "lines", "overlays"};
+
 template <class T>
 bool SameBytes(const T* a, const T* b, size_t count) {
   return count == 0 || std::memcmp(a, b, count * sizeof(T)) == 0;
@@ -56,7 +59,10 @@ bool SameBytes(const T* a, const T* b, size_t count) {
 
 }  // namespace
 
+const char* RenderPassName(RenderPass pass) { return kPassNames[static_cast<int>(pass)]; }
+
 Renderer::~Renderer() {
+  if (samplesQuery_ != 0) glDeleteQueries(1, &samplesQuery_);
   const unsigned buffers[] = {instanceBuffer_, particleBuffer_, decalBuffer_, lineBuffer_};
   for (unsigned buffer : buffers)
     if (buffer != 0) glDeleteBuffers(1, &buffer);
@@ -99,6 +105,7 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
 
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &emptyVertexArray_);
+  glGenQueries(1, &samplesQuery_);
 
   glGenVertexArrays(1, &particleArray_);
   glGenBuffers(1, &particleBuffer_);
@@ -198,6 +205,35 @@ void Renderer::BeginFrame(const FrameSettings& settings, int width, int height) 
   lines_.clear();
   cutPlanes_.clear();
   stats_ = RenderStats();
+  BeginPass(RenderPass::Prepare);
+}
+
+void Renderer::BeginPass(RenderPass pass) {
+  pass_ = pass;
+  if (!profiling_) return;
+  glFinish();
+  passStart_ = std::chrono::steady_clock::now();
+  if (pass != RenderPass::Prepare) glBeginQuery(GL_SAMPLES_PASSED, samplesQuery_);
+}
+
+void Renderer::EndPass() {
+  if (!profiling_) return;
+  if (pass_ != RenderPass::Prepare) glEndQuery(GL_SAMPLES_PASSED);
+  glFinish();
+  PassStats& pass = stats_.passes[static_cast<size_t>(pass_)];
+  pass.milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passStart_).count();
+  if (pass_ != RenderPass::Prepare) {
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(samplesQuery_, GL_QUERY_RESULT, &samples);
+    pass.samples = static_cast<std::int64_t>(samples);
+  }
+}
+
+void Renderer::CountDraw(std::int64_t primitives, int calls) {
+  PassStats& pass = stats_.passes[static_cast<size_t>(pass_)];
+  pass.drawCalls += calls;
+  pass.primitives += primitives;
 }
 
 void Renderer::DrawMesh(const GpuMesh& mesh, int submesh, const Material& material,
@@ -258,6 +294,7 @@ void Renderer::RenderCutPlanes() {
     const SubmeshRange& range = draw.mesh->Submesh(draw.submesh);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                    Offset(range.indexStart * sizeof(std::uint32_t)));
+    CountDraw(range.indexCount / 3);
   }
   stats_.cutPlaneHighlights = static_cast<int>(cutPlanes_.size());
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -443,6 +480,7 @@ void Renderer::DrawBatches(bool shadowPass) {
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                             Offset(range.indexStart * sizeof(std::uint32_t)), count);
     ++stats_.instancedCalls;
+    CountDraw(static_cast<std::int64_t>(range.indexCount / 3) * count);
   }
 }
 
@@ -478,7 +516,7 @@ void Renderer::RenderShadowMap(bool current) {
   stats_.shadowInstances = static_cast<int>(instances_.size() - shadowInstancesStart_);
 }
 
-void Renderer::RenderSky() const {
+void Renderer::RenderSky() {
   sky_.Use();
   Shader::Set(sky_.Location("uInverseViewProjection"), glm::inverse(viewProjection_));
   Shader::Set(sky_.Location("uSkyTop"), settings_.environment.skyTop);
@@ -490,6 +528,7 @@ void Renderer::RenderSky() const {
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  CountDraw(1);
   glDepthMask(GL_TRUE);
 }
 
@@ -535,6 +574,7 @@ void Renderer::RenderTransparent() {
     const SubmeshRange& range = draw.mesh->Submesh(draw.submesh);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                             Offset(range.indexStart * sizeof(std::uint32_t)), 1);
+    CountDraw(range.indexCount / 3);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -554,6 +594,7 @@ void Renderer::RenderDecals() {
   glDisable(GL_CULL_FACE);
   glBindVertexArray(decalArray_);
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(decals_.size()));
+  CountDraw(2 * static_cast<std::int64_t>(decals_.size()));
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -581,6 +622,7 @@ void Renderer::RenderParticles() {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
                           Offset(base + offsetof(ParticleInstance, color)));
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.count);
+    CountDraw(2 * static_cast<std::int64_t>(batch.count));
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -594,6 +636,7 @@ void Renderer::RenderLines() {
   Shader::Set(line_.Location("uViewProjection"), viewProjection_);
   glBindVertexArray(lineArray_);
   glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines_.size()));
+  CountDraw(static_cast<std::int64_t>(lines_.size() / 2));
 }
 
 void Renderer::EndFrame(RenderTarget& target) {
@@ -601,26 +644,38 @@ void Renderer::EndFrame(RenderTarget& target) {
   BuildBatches();
   const bool shadowMapCurrent = ShadowMapIsCurrent();
   UploadInstances();
+  EndPass();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);  // the world is left-handed: front faces run clockwise on screen
   glCullFace(GL_BACK);
+  BeginPass(RenderPass::Shadow);
   RenderShadowMap(shadowMapCurrent);
+  EndPass();
 
+  BeginPass(RenderPass::Opaque);  // the clear is counted with the opaque pass
   target.Bind();
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   RenderOpaque();
-  RenderCutPlanes();
-  RenderSky();
-  RenderDecals();
-  RenderTransparent();
-  RenderParticles();
-  RenderLines();
+  EndPass();
+  const auto pass = [this](RenderPass which, void (Renderer::*draw)()) {
+    BeginPass(which);
+    (this->*draw)();
+    EndPass();
+  };
+  pass(RenderPass::CutPlanes, &Renderer::RenderCutPlanes);
+  pass(RenderPass::Sky, &Renderer::RenderSky);
+  pass(RenderPass::Decals, &Renderer::RenderDecals);
+  pass(RenderPass::Transparent, &Renderer::RenderTransparent);
+  pass(RenderPass::Particles, &Renderer::RenderParticles);
+  pass(RenderPass::Lines, &Renderer::RenderLines);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
+  BeginPass(RenderPass::Overlays);
   for (RenderOverlay* overlay : overlays_) overlay->DrawOverlay(target.Width(), target.Height());
+  EndPass();
 }
 
 }  // namespace platform

@@ -15,6 +15,8 @@
 // Queues keep their capacity from frame to frame; after the first frames a frame allocates
 // nothing. Needs a current OpenGL 3.3 core context for its whole life.
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -90,6 +92,22 @@ class RenderOverlay {
   virtual void DrawOverlay(int width, int height) = 0;
 };
 
+/// The steps of a frame, in the order they run. Prepare is the CPU work from BeginFrame to the
+/// first GL pass (queueing, culling, sorting, batching, uploads).
+enum class RenderPass { Prepare, Shadow, Opaque, CutPlanes, Sky, Decals, Transparent, Particles, Lines, Overlays };
+inline constexpr int kRenderPassCount = 10;
+const char* RenderPassName(RenderPass pass);
+
+struct PassStats {
+  int drawCalls = 0;
+  std::int64_t primitives = 0;  ///< triangles (lines in the line pass) submitted, before culling
+  /// Profiling only: fragments that passed the depth test (for the shadow pass, depth texels).
+  std::int64_t samples = 0;
+  /// Profiling only: wall time of the pass with the rasteriser drained before and after, so the
+  /// deferred rasterisation of its draws is counted in it.
+  double milliseconds = 0.0;
+};
+
 struct RenderStats {
   int meshDraws = 0;       ///< queued mesh draws
   int instancedCalls = 0;  ///< GL draw calls for the opaque and shadow passes
@@ -100,6 +118,7 @@ struct RenderStats {
   int particles = 0;
   int decals = 0;
   int cutPlaneHighlights = 0;  ///< surfaces drawn with a cut-plane band
+  std::array<PassStats, kRenderPassCount> passes{};
 };
 
 class Renderer {
@@ -131,6 +150,10 @@ class Renderer {
   void RemoveOverlay(RenderOverlay* overlay);
 
   const RenderStats& Stats() const { return stats_; }
+  /// Profiling: every pass is timed on its own and its covered pixels counted. It drains the
+  /// rasteriser between passes, so frames get slower: for finding where the time goes only.
+  void SetProfiling(bool on) { profiling_ = on; }
+  bool Profiling() const { return profiling_; }
   const Matrix4x4& ViewProjection() const { return viewProjection_; }
 
   static Matrix4x4 ViewMatrix(const CameraView& camera);
@@ -191,6 +214,9 @@ class Renderer {
     int submesh;
   };
 
+  void BeginPass(RenderPass pass);
+  void EndPass();
+  void CountDraw(std::int64_t triangles, int calls = 1);
   void BuildBatches();
   void AddShadowInstances();
   void UploadInstances();
@@ -198,7 +224,7 @@ class Renderer {
   void BindInstances(const GpuMesh& mesh, int firstInstance) const;
   void DrawBatches(bool shadowPass);
   void RenderShadowMap(bool current);
-  void RenderSky() const;
+  void RenderSky();
   void RenderOpaque();
   void RenderTransparent();
   void RenderDecals();
@@ -255,6 +281,10 @@ class Renderer {
   unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;
   int shadowMapSize_ = 2048;
   unsigned whiteTexture_ = 0;
+  bool profiling_ = false;
+  RenderPass pass_ = RenderPass::Prepare;
+  std::chrono::steady_clock::time_point passStart_{};
+  unsigned samplesQuery_ = 0;
 };
 
 }  // namespace platform

@@ -168,6 +168,33 @@ TEST_F(RendererTest, EachPassDrawsOnlyTheInstancesItCanSee) {
   }
 }
 
+TEST_F(RendererTest, ProfilingTimesEachPassAndCountsItsPixels) {
+  for (const bool profiling : {false, true}) {
+    renderer_.SetProfiling(profiling);
+    settings_.light.direction = glm::normalize(Vector3(profiling ? 0.3f : -0.4f, -1.0f, 0.5f));  // a new map
+    Render(true, true);
+    const auto pass = [this](RenderPass which) { return renderer_.Stats().passes[static_cast<size_t>(which)]; };
+    const PassStats opaque = pass(RenderPass::Opaque), sky = pass(RenderPass::Sky), shadow = pass(RenderPass::Shadow);
+    EXPECT_EQ(opaque.drawCalls, 2) << profiling;
+    EXPECT_EQ(opaque.primitives, 2 + 12) << "the ground's quad and the box";
+    EXPECT_EQ(shadow.drawCalls, 2);
+    EXPECT_EQ(sky.drawCalls, 1);
+    if (!profiling) {
+      EXPECT_EQ(opaque.samples + sky.samples, 0) << "pixels are counted only when profiling";
+      EXPECT_EQ(opaque.milliseconds, 0.0);
+      continue;
+    }
+    // Every pixel is ground, box or sky; the box may cover ground drawn before it.
+    EXPECT_GT(sky.samples, 0);
+    EXPECT_GE(opaque.samples + sky.samples, kSize * kSize);
+    EXPECT_LT(opaque.samples + sky.samples, 2 * kSize * kSize);
+    EXPECT_GT(shadow.samples, 0) << "the box's depth goes into the map";
+    EXPECT_GT(opaque.milliseconds, 0.0);
+  }
+  Render(true, true);
+  EXPECT_EQ(renderer_.Stats().passes[static_cast<size_t>(RenderPass::Shadow)].drawCalls, 0) << "map kept";
+}
+
 TEST_F(RendererTest, OutOfRangeSubmeshAndEmptySubmeshDrawNothing) {
   renderer_.BeginFrame(settings_, kSize, kSize);
   renderer_.DrawMesh(cache_.Get(box_), 3, boxMaterial_, Matrix4x4(1.0f));
