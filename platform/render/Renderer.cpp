@@ -151,10 +151,13 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
                GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Past the map's edge the border's depth 1 compares as lit.
+  const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &shadowFramebuffer_);
@@ -543,9 +546,8 @@ void Renderer::RenderOpaque() {
   Shader::Set(lit_.Location("uAmbientSky"), environment.ambientSky);
   Shader::Set(lit_.Location("uAmbientGround"), environment.ambientGround);
   Shader::Set(lit_.Location("uFogColor"), environment.fogColor);
-  Shader::Set(lit_.Location("uFogDensity"), environment.fogDensity);
-  Shader::Set(lit_.Location("uShadows"), settings_.light.shadows ? 1 : 0);
-  Shader::Set(lit_.Location("uShadowTexel"), 1.0f / static_cast<float>(shadowMapSize_));
+  Shader::Set(lit_.Location("uFogScale"), environment.fogDensity * environment.fogDensity * 1.4426950f);
+  Shader::Set(lit_.Location("uShadowsOff"), settings_.light.shadows ? 0.0f : 1.0f);
   Shader::Set(lit_.Location("uShadowMap"), 0);
   Shader::Set(lit_.Location("uTexture"), 1);
   glActiveTexture(GL_TEXTURE0);
