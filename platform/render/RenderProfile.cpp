@@ -76,8 +76,10 @@ std::string RenderProfile::Report(size_t slowestFrames) const {
     out += line;
     for (int p = 0; p < kRenderPassCount; ++p) {
       const PassStats& stats = frames_[f][static_cast<size_t>(p)];
-      if (stats.milliseconds < 0.05) continue;
-      std::snprintf(line, sizeof line, " %s %.2f", RenderPassName(static_cast<RenderPass>(p)), stats.milliseconds);
+      if (stats.milliseconds < 0.5) continue;
+      std::snprintf(line, sizeof line, " %s %.2f (%d draws, %lld primitives, coverage %.2f)",
+                    RenderPassName(static_cast<RenderPass>(p)), stats.milliseconds, stats.drawCalls,
+                    static_cast<long long>(stats.primitives), static_cast<double>(stats.samples) / pixels_);
       out += line;
     }
     out += '\n';

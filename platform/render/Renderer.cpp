@@ -178,7 +178,55 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  WarmUp();
   return true;
+}
+
+// One frame of every pass in each of its states, a triangle of each into 8 x 8 pixels: the
+// lit program plain, textured (a power-of-two and another texture) and blended, the shadow map,
+// the cut-plane band, the sky, a decal, particles in both blends and both shapes, a line.
+void Renderer::WarmUp() {
+  RenderTarget target;
+  target.Resize(8, 8);
+  const GpuVertex vertices[3] = {{{-1.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f}},
+                                 {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.5f, 1.0f}},
+                                 {{1.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {1.0f, 0.0f}}};
+  const std::uint32_t indices[3] = {0, 1, 2};
+  const SubmeshRange submesh{0, 3};
+  GpuMesh mesh;
+  mesh.Upload(vertices, indices, std::span<const SubmeshRange>(&submesh, 1));
+  Material plain;
+  Material powerOfTwo = plain, otherSize = plain, cut = plain;
+  powerOfTwo.texture = std::make_shared<Texture>(2, 2, std::vector<std::uint8_t>(16, 255));
+  otherSize.texture = std::make_shared<Texture>(3, 3, std::vector<std::uint8_t>(36, 255));
+  cut.cutPlaneHighlight = true;
+  cut.SetVector("CutPlaneOrigin", Vector4(0.0f));
+  cut.SetVector("CutPlaneNormal", Vector4(1.0f, 0.0f, 0.0f, 0.0f));
+  FrameSettings settings;
+  settings.camera.position = Vector3(0.0f, 0.0f, -4.0f);
+  settings.shadowRadius = 4.0f;
+  BeginFrame(settings, target.Width(), target.Height());
+  const Matrix4x4 model(1.0f);
+  for (const Material* material : {&plain, &powerOfTwo, &otherSize, &cut}) {
+    DrawMesh(mesh, 0, *material, model);
+    DrawMesh(mesh, 0, *material, model, true, Vector4(1.0f, 1.0f, 1.0f, 0.5f));
+  }
+  const ParticleInstance particle{Vector3(0.0f), 1.0f, Vector4(1.0f)};
+  for (const ParticleBlend blend : {ParticleBlend::Alpha, ParticleBlend::Additive})
+    for (const ParticleShape shape : {ParticleShape::Disc, ParticleShape::Square})
+      DrawParticles(std::span<const ParticleInstance>(&particle, 1), blend, shape);
+  DecalInstance decal;
+  decal.position = Vector3(0.0f, -0.5f, 0.0f);
+  DrawDecal(decal);
+  DrawLine(Vector3(-1.0f, 0.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f), Vector4(1.0f));
+  EndFrame(target);
+  glFinish();
+  // Nothing of it may be mistaken for the first real frame's state.
+  BeginFrame(settings, target.Width(), target.Height());
+  batches_.clear();
+  uploaded_.clear();
+  drawnShadowSources_.clear();
+  shadowMapValid_ = false;
 }
 
 Matrix4x4 Renderer::ViewMatrix(const CameraView& camera) {
@@ -325,8 +373,13 @@ void Renderer::DrawLine(const Vector3& from, const Vector3& to, const Vector4& c
 }
 
 void Renderer::AddOverlay(RenderOverlay* overlay) {
-  if (std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end())
-    overlays_.push_back(overlay);
+  if (std::find(overlays_.begin(), overlays_.end(), overlay) != overlays_.end()) return;
+  overlays_.push_back(overlay);
+  RenderTarget target;
+  target.Resize(8, 8);
+  target.Bind();
+  overlay->WarmUp();
+  glFinish();
 }
 
 void Renderer::RemoveOverlay(RenderOverlay* overlay) {

@@ -12,6 +12,11 @@
 // nothing covers. Instance data is uploaded only when it changed, and the shadow map is drawn
 // again only when its casters or the light moved, so a still scene costs the colour pass alone.
 //
+// A software driver compiles each program's machine code for every state it is drawn in, the
+// first time it is drawn so (30 to 150 ms each): Initialize draws every pass once in each of its
+// states into a few pixels, and AddOverlay does the same for an overlay, so that no compile
+// falls into play.
+//
 // Queues keep their capacity from frame to frame; after the first frames a frame allocates
 // nothing. Needs a current OpenGL 3.3 core context for its whole life.
 
@@ -90,6 +95,9 @@ class RenderOverlay {
  public:
   virtual ~RenderOverlay() = default;
   virtual void DrawOverlay(int width, int height) = 0;
+  /// Draws each of its programs once in every state it uses into the bound target (a few
+  /// pixels), so that a software driver compiles them while loading instead of in play.
+  virtual void WarmUp() {}
 };
 
 /// The steps of a frame, in the order they run. Prepare is the CPU work from BeginFrame to the
@@ -146,6 +154,7 @@ class Renderer {
   /// Renders everything queued since BeginFrame into `target`, then the overlays.
   void EndFrame(RenderTarget& target);
 
+  /// Adds `overlay` on top of the others and warms it up (RenderOverlay::WarmUp).
   void AddOverlay(RenderOverlay* overlay);
   void RemoveOverlay(RenderOverlay* overlay);
 
@@ -214,6 +223,7 @@ class Renderer {
     int submesh;
   };
 
+  void WarmUp();
   void BeginPass(RenderPass pass);
   void EndPass();
   void CountDraw(std::int64_t triangles, int calls = 1);

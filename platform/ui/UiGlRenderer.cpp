@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
+
+#include "platform/render/Texture.h"
 
 namespace platform {
 
@@ -75,8 +78,7 @@ bool UiGlRenderer::Initialize(std::string& error) {
   return true;
 }
 
-void UiGlRenderer::Draw(const ImDrawData& data, int width, int height) {
-  if (data.CmdListsCount == 0) return;
+void UiGlRenderer::BeginDraw(int width, int height) {
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -93,6 +95,36 @@ void UiGlRenderer::Draw(const ImDrawData& data, int width, int height) {
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+}
+
+void UiGlRenderer::EndDraw() {
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void UiGlRenderer::WarmUp() {
+  if (!shader_.IsValid()) return;
+  BeginDraw(8, 8);
+  glScissor(0, 0, 8, 8);
+  const ImU32 white = IM_COL32(255, 255, 255, 255);
+  const ImDrawVert quad[4] = {{ImVec2(0, 0), ImVec2(0, 0), white}, {ImVec2(8, 0), ImVec2(1, 0), white},
+                              {ImVec2(8, 8), ImVec2(1, 1), white}, {ImVec2(0, 8), ImVec2(0, 1), white}};
+  const ImDrawIdx indices[6] = {0, 1, 2, 0, 2, 3};
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
+  const Texture powerOfTwo(2, 2, std::vector<std::uint8_t>(16, 255));
+  const Texture otherSize(3, 3, std::vector<std::uint8_t>(36, 255));
+  for (const unsigned texture : {fontTexture_, powerOfTwo.GpuHandle(), otherSize.GpuHandle()}) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawElements(GL_TRIANGLES, 6, sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
+  }
+  EndDraw();
+}
+
+void UiGlRenderer::Draw(const ImDrawData& data, int width, int height) {
+  if (data.CmdListsCount == 0) return;
+  BeginDraw(width, height);
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList* list = data.CmdLists[n];
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size * sizeof(ImDrawVert)),
@@ -115,9 +147,7 @@ void UiGlRenderer::Draw(const ImDrawData& data, int width, int height) {
           static_cast<GLint>(command.VtxOffset));
     }
   }
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_BLEND);
-  glBindVertexArray(0);
+  EndDraw();
 }
 
 }  // namespace platform
