@@ -574,7 +574,12 @@ void Renderer::RenderShadowMap(bool current) {
 
 void Renderer::RenderSky() {
   sky_.Use();
-  Shader::Set(sky_.Location("uInverseViewProjection"), glm::inverse(viewProjection_));
+  const CameraView& camera = settings_.camera;
+  const float halfHeight = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+  const float halfWidth = halfHeight * static_cast<float>(width_) / static_cast<float>(height_);
+  Shader::Set(sky_.Location("uRayForward"), camera.rotation * kForward);
+  Shader::Set(sky_.Location("uRayRight"), camera.rotation * kRight * halfWidth);
+  Shader::Set(sky_.Location("uRayUp"), camera.rotation * kUp * halfHeight);
   Shader::Set(sky_.Location("uSkyTop"), settings_.environment.skyTop);
   Shader::Set(sky_.Location("uSkyHorizon"), settings_.environment.skyHorizon);
   Shader::Set(sky_.Location("uGround"), settings_.environment.groundColor);

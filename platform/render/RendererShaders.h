@@ -85,29 +85,32 @@ inline constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// One triangle covering the screen; the view ray of each pixel picks the gradient colour.
+// One triangle covering the screen; the view ray of each pixel picks the gradient colour. The
+// ray (not normalised) is linear across the screen, so it is made at the corners and
+// interpolated without perspective.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform vec3 uRayRight;    ///< world ray change from the screen's middle to its right edge
+uniform vec3 uRayUp;       ///< ... to its top edge
+uniform vec3 uRayForward;  ///< the ray through the middle
+noperspective out vec3 vRay;
 void main() {
   vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-  vNdc = corner * 2.0 - 1.0;
-  gl_Position = vec4(vNdc, 1.0, 1.0);
+  vec2 ndc = corner * 2.0 - 1.0;
+  vRay = uRayForward + uRayRight * ndc.x + uRayUp * ndc.y;
+  gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+noperspective in vec3 vRay;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
-  vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-  vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 ray = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-  vec3 color = ray.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(ray.y, 0.6))
-                            : mix(uSkyHorizon, uGround, clamp(-ray.y * 8.0, 0.0, 1.0));
+  float up = vRay.y * inversesqrt(dot(vRay, vRay));
+  vec3 color = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(up, 0.6))
+                         : mix(uSkyHorizon, uGround, clamp(-up * 8.0, 0.0, 1.0));
   fragColor = vec4(color, 1.0);
 }
 )";
