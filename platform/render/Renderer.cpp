@@ -96,6 +96,7 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
   shadowSources_.reserve(256);
   drawnShadowSources_.reserve(256);
   batches_.reserve(256);
+  batchOrder_.reserve(256);
   transparent_.reserve(256);
   particles_.reserve(kInitialParticles);
   particleBatches_.reserve(64);
@@ -224,6 +225,7 @@ void Renderer::WarmUp() {
   // Nothing of it may be mistaken for the first real frame's state.
   BeginFrame(settings, target.Width(), target.Height());
   batches_.clear();
+  batchOrder_.clear();
   uploaded_.clear();
   drawnShadowSources_.clear();
   shadowMapValid_ = false;
@@ -451,10 +453,18 @@ void Renderer::BuildBatches() {
     ++batch.drawCount;
     // Out of view it may still cast a shadow into view: the shadow pass culls on its own.
     if (Outside(view, draw.sphere)) continue;
+    const float farSide = draw.depth + draw.sphere.w;
+    batch.drawDepth = batch.instanceCount == 0 ? farSide : std::min(batch.drawDepth, farSide);
     ++batch.instanceCount;
     instances_.push_back({draw.model, draw.color, Vector4(draw.unlit ? 1.0f : 0.0f, 0, 0, 0)});
   }
   stats_.drawnInstances = static_cast<int>(instances_.size());
+  // Near to far, so that hidden pixels fail the depth test before they are shaded.
+  batchOrder_.resize(batches_.size());
+  for (size_t i = 0; i < batchOrder_.size(); ++i) batchOrder_[i] = static_cast<std::uint32_t>(i);
+  std::sort(batchOrder_.begin(), batchOrder_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return batches_[a].drawDepth < batches_[b].drawDepth;
+  });
   // Transparent draws follow as batches of one, far to near, after the opaque ones.
   std::sort(transparent_.begin(), transparent_.end(),
             [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
@@ -523,7 +533,8 @@ void Renderer::BindInstances(const GpuMesh& mesh, int firstInstance) const {
 }
 
 void Renderer::DrawBatches(bool shadowPass) {
-  for (const Batch& batch : batches_) {
+  for (const std::uint32_t index : batchOrder_) {
+    const Batch& batch = batches_[index];
     if (shadowPass && !batch.castsShadows) continue;
     const int count = shadowPass ? batch.shadowInstanceCount : batch.instanceCount;
     if (count == 0) continue;

@@ -196,6 +196,9 @@ class Renderer {
     int drawCount = 0;
     int firstShadowInstance = 0;
     int shadowInstanceCount = 0;
+    /// Colour-pass order, near first: the far side of its nearest drawn instance, so that big
+    /// things behind others (the ground under a town) are drawn after what covers them.
+    float drawDepth = 0.0f;
   };
   /// What the shadow map was drawn from, per batch, to tell whether it can be kept.
   struct ShadowSource {
@@ -262,6 +265,7 @@ class Renderer {
   size_t shadowInstancesStart_ = 0;       ///< index of the first shadow-pass instance
   size_t uploadedShadowStart_ = 0;
   std::vector<Batch> batches_;
+  std::vector<std::uint32_t> batchOrder_;  ///< batches_ by drawDepth
   std::vector<ShadowSource> shadowSources_, drawnShadowSources_;
   Matrix4x4 drawnLightViewProjection_{0.0f};
   bool shadowMapValid_ = false;
