@@ -57,7 +57,10 @@ void RenderSystem::EnableProfile() {
 }
 
 bool RenderSystem::Initialize(int width, int height, std::string& error) {
-  if (!renderer_.Initialize(error, 1024)) return false;
+  // The map covers only the casters' outline, so 512 texels a side keep the shadows of a town
+  // crisp; at 1 MiB its lookups stay in the processor's cache, where a 4 MiB map of 1024 a side
+  // made the software rasteriser's shading of the screen a third slower.
+  if (!renderer_.Initialize(error, 512)) return false;
   target_.Resize(width, height);
   Screen::width = width;
   Screen::height = height;
