@@ -583,14 +583,38 @@ void Renderer::RenderShadowMap(bool current) {
   stats_.shadowInstances = static_cast<int>(instances_.size() - shadowInstancesStart_);
 }
 
+// The sky's gradient reaches its plain ground colour this far below the horizon (the sine of the
+// view ray's angle; the sky shader blends over -up * 8).
+constexpr float kSkyGroundBlend = 0.125f;
+
+int Renderer::SkyBandBottom(const Vector3& forward, const Vector3& right, const Vector3& up) const {
+  // Rays are linear across the screen; a few per row from the bottom up, with some slack, find
+  // the lowest row where one is less than the blend below the horizon.
+  constexpr int kStep = 4;
+  for (int row = 0; row < height_; row += kStep) {
+    const float y = (static_cast<float>(row + kStep) / static_cast<float>(height_)) * 2.0f - 1.0f;
+    for (const float x : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) {
+      const Vector3 ray = forward + right * x + up * std::min(y, 1.0f);
+      if (ray.y > -(kSkyGroundBlend + 0.01f) * glm::length(ray)) return std::max(0, row - 2 * kStep);
+    }
+  }
+  return height_;
+}
+
 void Renderer::RenderSky() {
-  sky_.Use();
   const CameraView& camera = settings_.camera;
   const float halfHeight = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
   const float halfWidth = halfHeight * static_cast<float>(width_) / static_cast<float>(height_);
-  Shader::Set(sky_.Location("uRayForward"), camera.rotation * kForward);
-  Shader::Set(sky_.Location("uRayRight"), camera.rotation * kRight * halfWidth);
-  Shader::Set(sky_.Location("uRayUp"), camera.rotation * kUp * halfHeight);
+  const Vector3 forward = camera.rotation * kForward;
+  const Vector3 right = camera.rotation * kRight * halfWidth;
+  const Vector3 up = camera.rotation * kUp * halfHeight;
+  // Below the band the sky is its plain ground colour, which the clear already left there.
+  const int bottom = SkyBandBottom(forward, right, up);
+  if (bottom >= height_) return;
+  sky_.Use();
+  Shader::Set(sky_.Location("uRayForward"), forward);
+  Shader::Set(sky_.Location("uRayRight"), right);
+  Shader::Set(sky_.Location("uRayUp"), up);
   Shader::Set(sky_.Location("uSkyTop"), settings_.environment.skyTop);
   Shader::Set(sky_.Location("uSkyHorizon"), settings_.environment.skyHorizon);
   Shader::Set(sky_.Location("uGround"), settings_.environment.groundColor);
@@ -598,9 +622,12 @@ void Renderer::RenderSky() {
   // nothing covers, so it is shaded once per visible sky pixel.
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, bottom, width_, height_ - bottom);
   glBindVertexArray(emptyVertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   CountDraw(1);
+  glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
 }
 
@@ -726,7 +753,9 @@ void Renderer::EndFrame(RenderTarget& target) {
 
   BeginPass(RenderPass::Opaque);  // the clear is counted with the opaque pass
   target.Bind();
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  // What nobody covers below the sky's band is its plain ground colour.
+  const Vector3& ground = settings_.environment.groundColor;
+  glClearColor(ground.r, ground.g, ground.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   RenderOpaque();
   EndPass();

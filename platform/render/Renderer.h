@@ -237,6 +237,8 @@ class Renderer {
   void BindInstances(const GpuMesh& mesh, int firstInstance) const;
   void DrawBatches(bool shadowPass);
   void RenderShadowMap(bool current);
+  /// The lowest row (from the bottom) where the sky can show more than its ground colour.
+  int SkyBandBottom(const Vector3& forward, const Vector3& right, const Vector3& up) const;
   void RenderSky();
   void RenderOpaque();
   void RenderTransparent();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
@@ -165,6 +166,45 @@ TEST_F(RendererTest, EachPassDrawsOnlyTheInstancesItCanSee) {
     RenderBoxAt(renderer_, target_, cache_, settings_, ground_, box_, groundMaterial_, boxMaterial_, c.boxAt);
     EXPECT_EQ(renderer_.Stats().drawnInstances, c.drawn) << c.where;
     EXPECT_EQ(renderer_.Stats().shadowInstances, c.shadowed) << c.where;
+  }
+}
+
+// The sky is shaded only down to where its gradient reaches the plain ground colour; the clear
+// gives that colour below. Whatever the pitch there is no seam between the two.
+TEST_F(RendererTest, TheSkyFadesIntoItsGroundColourWithoutASeamAtAnyPitch) {
+  const struct {
+    float pitch;  // degrees down
+    bool skyShaded;
+  } cases[] = {{-20.0f, true}, {0.0f, true}, {30.0f, true}, {45.0f, false}, {85.0f, false}};
+  constexpr int kWidth = 48, kHeight = 480;  // tall, as a phone's screen
+  RenderTarget tall;
+  tall.Resize(kWidth, kHeight);
+  const Vector3 ground = settings_.environment.groundColor;
+  for (const auto& c : cases) {
+    settings_.camera.rotation = Euler(Vector3(c.pitch, 15.0f, 0.0f));
+    renderer_.BeginFrame(settings_, kWidth, kHeight);
+    renderer_.EndFrame(tall);
+    std::vector<std::uint8_t> pixels;
+    tall.ReadPixels(pixels);
+    EXPECT_EQ(renderer_.Stats().passes[static_cast<size_t>(RenderPass::Sky)].drawCalls, c.skyShaded ? 1 : 0)
+        << c.pitch;
+    const auto at = [&pixels](int x, int y) {
+      const size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+      return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
+    };
+    int largestStep = 0;
+    for (int x = 0; x < kWidth; x += 8)
+      for (int y = 1; y < kHeight; ++y) {
+        const Rgb above = at(x, y - 1), here = at(x, y);
+        largestStep = std::max({largestStep, std::abs(above.r - here.r), std::abs(above.g - here.g),
+                                std::abs(above.b - here.b)});
+      }
+    EXPECT_LE(largestStep, 4) << "pitch " << c.pitch;
+    const Rgb bottom = at(kWidth / 2, kHeight - 1);
+    if (c.pitch >= 30.0f) {
+      EXPECT_NEAR(bottom.r, ground.r * 255.0f, 1.0f) << c.pitch;
+      EXPECT_NEAR(bottom.g, ground.g * 255.0f, 1.0f) << c.pitch;
+    }
   }
 }
 
