@@ -16,44 +16,46 @@ layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aFlags;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;  ///< orthographic: w stays 1
+uniform mat4 uLightViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-// Packed in as few varyings as the data fits, since the rasteriser sets up every one per
-// triangle: xyz the way from the camera and the shadow map position, w the texture position.
-out vec4 vToCameraU;
-out vec4 vLightV;
+out vec3 vToCamera;
+out vec2 vUv;
+out vec4 vLight;
 flat out vec4 vAmbient;  ///< base colour times ambient light; alpha: the colour's
-flat out vec4 vDirect;   ///< rgb: base colour times the light reaching the face unshadowed; a: bias
+flat out vec3 vDirect;   ///< base colour times the light reaching the face unshadowed
+flat out float vBias;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
-  vec3 toCamera = world.xyz - uCameraPosition;
-  vToCameraU = vec4(toCamera, aUv.x);
-  vLightV = vec4((uLightViewProjection * world).xyz * 0.5 + 0.5, aUv.y);
+  vToCamera = world.xyz - uCameraPosition;
+  vUv = aUv;
+  vLight = uLightViewProjection * world;
   gl_Position = uViewProjection * world;
   vec3 n = mat3(aModel) * aNormal;
   float length2 = dot(n, n);
   n = length2 > 1e-12 ? n * inversesqrt(length2) : vec3(0.0, 1.0, 0.0);
-  if (dot(n, toCamera) > 0.0) n = -n;
+  if (dot(n, vToCamera) > 0.0) n = -n;
   float facing = max(dot(n, uToLight), 0.0);
   bool unlit = aFlags.x > 0.5;
   vec3 ambient = unlit ? vec3(1.0) : mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vAmbient = vec4(aColor.rgb * ambient, aColor.a);
-  vDirect = vec4(unlit ? vec3(0.0) : aColor.rgb * uLightColor * facing, mix(0.0008, 0.0002, facing));
+  vDirect = unlit ? vec3(0.0) : aColor.rgb * uLightColor * facing;
+  vBias = mix(0.0008, 0.0002, facing);
 }
 )";
 
 // Outside the shadow map the border (depth 1) compares lit; past its far end nothing is shadowed.
-// One comparison with the nearest texel: filtered or repeated lookups cost the software
-// rasteriser more than the rest of the shader.
+// One filtered comparison blends the four nearest texels.
 inline constexpr const char* kLitFragment = R"(#version 330 core
-in vec4 vToCameraU;
-in vec4 vLightV;
+in vec3 vToCamera;
+in vec2 vUv;
+in vec4 vLight;
 flat in vec4 vAmbient;
-flat in vec4 vDirect;
+flat in vec3 vDirect;
+flat in float vBias;
 uniform vec3 uFogColor;
 uniform float uFogScale;     ///< (density per metre)^2 * log2(e)
 uniform float uShadowsOff;   ///< 1 without shadows
@@ -61,13 +63,12 @@ uniform sampler2DShadow uShadowMap;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-  vec4 tint = texture(uTexture, vec2(vToCameraU.w, vLightV.w));
-  vec3 p = vLightV.xyz;
-  float lit = texture(uShadowMap, vec3(p.xy, p.z - vDirect.a));
+  vec4 tint = texture(uTexture, vUv);
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  float lit = texture(uShadowMap, vec3(p.xy, p.z - vBias));
   lit = max(lit, max(uShadowsOff, step(1.0, p.z)));
-  vec3 color = (vAmbient.rgb + vDirect.rgb * lit) * tint.rgb;
-  vec3 toCamera = vToCameraU.xyz;
-  float fog = 1.0 - exp2(-dot(toCamera, toCamera) * uFogScale);
+  vec3 color = (vAmbient.rgb + vDirect * lit) * tint.rgb;
+  float fog = 1.0 - exp2(-dot(vToCamera, vToCamera) * uFogScale);
   fragColor = vec4(mix(color, uFogColor, fog), vAmbient.a * tint.a);
 }
 )";
