@@ -7,9 +7,10 @@
 //
 // On a software rasteriser the cost is in the triangles, so each pass draws only what it can
 // see: instances outside the camera's view are left out of the colour pass and instances outside
-// the shadow map's box out of the shadow pass. Opaque instances go front to back so hidden
-// pixels are rejected by the depth test before shading, and the sky fills only the pixels
-// nothing covers. Instance data is uploaded only when it changed, and the shadow map is drawn
+// the shadow map's box out of the shadow pass. Opaque instances and batches go front to back so
+// hidden pixels are rejected by the depth test before shading, and the sky fills only the pixels
+// nothing covers, down to where its gradient has become its plain ground colour (the clear's).
+// Light is worked out per triangle in the vertex shader; a pixel adds one shadow lookup and fog. Instance data is uploaded only when it changed, and the shadow map is drawn
 // again only when its casters or the light moved, so a still scene costs the colour pass alone.
 //
 // A software driver compiles each program's machine code for every state it is drawn in, the
