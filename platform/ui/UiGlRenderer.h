@@ -8,6 +8,8 @@
 #include "platform/render/Shader.h"
 
 struct ImDrawData;
+struct ImDrawList;
+struct ImDrawCmd;
 
 namespace platform {
 
@@ -29,8 +31,10 @@ class UiGlRenderer {
  private:
   void BeginDraw(int width, int height);
   void EndDraw();
+  void DrawCommand(const ImDrawList& list, const ImDrawCmd& command, bool fontAtlas);
 
   Shader shader_;
+  Shader solid_;  ///< filled shapes: the vertex colour alone
   unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   unsigned fontTexture_ = 0;
 };
