@@ -532,9 +532,14 @@ void Renderer::BindInstances(const GpuMesh& mesh, int firstInstance) const {
   glVertexAttribDivisor(8, 1);
 }
 
+// A software rasteriser starts on what was queued only when it is flushed: a flush after each
+// quarter of the batches lets its threads shade while this one sets up the rest.
 void Renderer::DrawBatches(bool shadowPass) {
+  const size_t flushEvery = batchOrder_.size() / 4 + 1;
+  size_t drawn = 0;
   for (const std::uint32_t index : batchOrder_) {
     const Batch& batch = batches_[index];
+    if (++drawn % flushEvery == 0) glFlush();
     if (shadowPass && !batch.castsShadows) continue;
     const int count = shadowPass ? batch.shadowInstanceCount : batch.instanceCount;
     if (count == 0) continue;
@@ -650,6 +655,7 @@ void Renderer::RenderOpaque() {
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glEnable(GL_CULL_FACE);
   DrawBatches(false);
+  glFlush();  // shaded while the sky, the effects and the overlays are queued
 }
 
 void Renderer::RenderTransparent() {
