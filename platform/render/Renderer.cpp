@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/RendererShaders.h"
@@ -80,7 +81,14 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
             std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10);
     return false;
   }
+  const auto untextured = [](const char* source) {
+    std::string text(source);
+    text.insert(text.find('\n') + 1, "#define UNTEXTURED\n");
+    return text;
+  };
   if (!lit_.Build("lit", shaders::kLitVertex, shaders::kLitFragment, error) ||
+      !litPlain_.Build("lit untextured", untextured(shaders::kLitVertex).c_str(),
+                       untextured(shaders::kLitFragment).c_str(), error) ||
       !depth_.Build("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment, error) ||
       !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
       !particle_.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment, error) ||
@@ -261,6 +269,12 @@ void Renderer::BeginFrame(const FrameSettings& settings, int width, int height) 
   BeginPass(RenderPass::Prepare);
 }
 
+void Renderer::SetProfiling(bool on) {
+  const bool warm = on && !profiling_;
+  profiling_ = on;
+  if (warm) WarmUp();
+}
+
 void Renderer::BeginPass(RenderPass pass) {
   pass_ = pass;
   if (!profiling_) return;
@@ -380,7 +394,9 @@ void Renderer::AddOverlay(RenderOverlay* overlay) {
   RenderTarget target;
   target.Resize(8, 8);
   target.Bind();
+  if (profiling_) glBeginQuery(GL_SAMPLES_PASSED, samplesQuery_);  // drawn as when profiled
   overlay->WarmUp();
+  if (profiling_) glEndQuery(GL_SAMPLES_PASSED);
   glFinish();
 }
 
@@ -545,6 +561,7 @@ void Renderer::DrawBatches(bool shadowPass) {
     if (count == 0) continue;
     BindInstances(*batch.mesh, shadowPass ? batch.firstShadowInstance : batch.firstInstance);
     if (!shadowPass) {
+      Lit(batch.texture).Use();
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, batch.texture != nullptr ? batch.texture->GpuHandle() : whiteTexture_);
     }
@@ -636,21 +653,26 @@ void Renderer::RenderSky() {
   glDepthMask(GL_TRUE);
 }
 
-void Renderer::RenderOpaque() {
-  lit_.Use();
+void Renderer::SetLitUniforms(const Shader& lit) const {
+  lit.Use();
   const Environment& environment = settings_.environment;
-  Shader::Set(lit_.Location("uViewProjection"), viewProjection_);
-  Shader::Set(lit_.Location("uLightViewProjection"), lightViewProjection_);
-  Shader::Set(lit_.Location("uCameraPosition"), settings_.camera.position);
-  Shader::Set(lit_.Location("uToLight"), -glm::normalize(settings_.light.direction));
-  Shader::Set(lit_.Location("uLightColor"), settings_.light.color * settings_.light.intensity);
-  Shader::Set(lit_.Location("uAmbientSky"), environment.ambientSky);
-  Shader::Set(lit_.Location("uAmbientGround"), environment.ambientGround);
-  Shader::Set(lit_.Location("uFogColor"), environment.fogColor);
-  Shader::Set(lit_.Location("uFogScale"), environment.fogDensity * environment.fogDensity * 1.4426950f);
-  Shader::Set(lit_.Location("uShadowsOff"), settings_.light.shadows ? 0.0f : 1.0f);
-  Shader::Set(lit_.Location("uShadowMap"), 0);
-  Shader::Set(lit_.Location("uTexture"), 1);
+  Shader::Set(lit.Location("uViewProjection"), viewProjection_);
+  Shader::Set(lit.Location("uLightViewProjection"), lightViewProjection_);
+  Shader::Set(lit.Location("uCameraPosition"), settings_.camera.position);
+  Shader::Set(lit.Location("uToLight"), -glm::normalize(settings_.light.direction));
+  Shader::Set(lit.Location("uLightColor"), settings_.light.color * settings_.light.intensity);
+  Shader::Set(lit.Location("uAmbientSky"), environment.ambientSky);
+  Shader::Set(lit.Location("uAmbientGround"), environment.ambientGround);
+  Shader::Set(lit.Location("uFogColor"), environment.fogColor);
+  Shader::Set(lit.Location("uFogScale"), environment.fogDensity * environment.fogDensity * 1.4426950f);
+  Shader::Set(lit.Location("uShadowsOff"), settings_.light.shadows ? 0.0f : 1.0f);
+  Shader::Set(lit.Location("uShadowMap"), 0);
+  Shader::Set(lit.Location("uTexture"), 1);
+}
+
+void Renderer::RenderOpaque() {
+  SetLitUniforms(lit_);
+  SetLitUniforms(litPlain_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glEnable(GL_CULL_FACE);
@@ -660,9 +682,8 @@ void Renderer::RenderOpaque() {
 
 void Renderer::RenderTransparent() {
   if (transparent_.empty()) return;
-  // The sky and decal passes bind programs and textures of their own; the lit program keeps the
-  // uniforms the opaque pass gave it, so only the bindings are made again.
-  lit_.Use();
+  // The sky and decal passes bind programs and textures of their own; the lit programs keep the
+  // uniforms the opaque pass gave them, so only the bindings are made again.
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glEnable(GL_CULL_FACE);
@@ -672,6 +693,7 @@ void Renderer::RenderTransparent() {
   const int first = static_cast<int>(shadowInstancesStart_ - transparent_.size());
   for (size_t i = 0; i < transparent_.size(); ++i) {
     const MeshDraw& draw = transparent_[i];
+    Lit(draw.texture).Use();
     BindInstances(*draw.mesh, first + static_cast<int>(i));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, draw.texture != nullptr ? draw.texture->GpuHandle() : whiteTexture_);

@@ -162,7 +162,8 @@ class Renderer {
   const RenderStats& Stats() const { return stats_; }
   /// Profiling: every pass is timed on its own and its covered pixels counted. It drains the
   /// rasteriser between passes, so frames get slower: for finding where the time goes only.
-  void SetProfiling(bool on) { profiling_ = on; }
+  /// Turning it on warms the programs up again, as the driver compiles them anew for counting.
+  void SetProfiling(bool on);
   bool Profiling() const { return profiling_; }
   const Matrix4x4& ViewProjection() const { return viewProjection_; }
 
@@ -279,7 +280,12 @@ class Renderer {
   std::vector<CutPlaneDraw> cutPlanes_;
   std::vector<RenderOverlay*> overlays_;
 
+  /// The lit program for a material with `texture` (or none).
+  const Shader& Lit(const Texture* texture) const { return texture != nullptr ? lit_ : litPlain_; }
+  void SetLitUniforms(const Shader& lit) const;
+
   Shader lit_;
+  Shader litPlain_;  ///< without a texture
   Shader depth_;
   Shader sky_;
   Shader particle_;

@@ -5,6 +5,9 @@ namespace platform::shaders {
 
 // Per-instance attributes: 3..6 the model matrix, 7 the colour, 8 flags (x: unlit).
 //
+// Built twice: with UNTEXTURED defined for materials without a texture (no texture position
+// to interpolate, no lookup), and without.
+//
 // Flat shading, lit per triangle: the provoking vertex's normal (turned towards the camera)
 // gives the triangle's ambient and direct light once, passed flat, so a pixel only looks up its
 // shadow and adds fog. On a software rasteriser that per-pixel work is the cost of the frame.
@@ -23,7 +26,9 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 out vec3 vToCamera;
+#ifndef UNTEXTURED
 out vec2 vUv;
+#endif
 out vec4 vLight;
 flat out vec4 vAmbient;  ///< base colour times ambient light; alpha: the colour's
 flat out vec3 vDirect;   ///< base colour times the light reaching the face unshadowed
@@ -31,7 +36,9 @@ flat out float vBias;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vToCamera = world.xyz - uCameraPosition;
+#ifndef UNTEXTURED
   vUv = aUv;
+#endif
   vLight = uLightViewProjection * world;
   gl_Position = uViewProjection * world;
   vec3 n = mat3(aModel) * aNormal;
@@ -51,7 +58,9 @@ void main() {
 // One filtered comparison blends the four nearest texels.
 inline constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vToCamera;
+#ifndef UNTEXTURED
 in vec2 vUv;
+#endif
 in vec4 vLight;
 flat in vec4 vAmbient;
 flat in vec3 vDirect;
@@ -63,7 +72,11 @@ uniform sampler2DShadow uShadowMap;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
+#ifdef UNTEXTURED
+  vec4 tint = vec4(1.0);
+#else
   vec4 tint = texture(uTexture, vUv);
+#endif
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   float lit = texture(uShadowMap, vec3(p.xy, p.z - vBias));
   lit = max(lit, max(uShadowsOff, step(1.0, p.z)));
