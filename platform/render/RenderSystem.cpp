@@ -1,6 +1,9 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
@@ -44,16 +47,28 @@ std::unique_ptr<RenderSystem> RenderSystem::CreateWindowed(const WindowSettings&
   return system;
 }
 
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+  if (profile_ != nullptr && profile_->FrameCount() > 0) std::fputs(profile_->Report().c_str(), stderr);
+}
+
+void RenderSystem::EnableProfile() {
+  if (profile_ == nullptr) profile_ = std::make_unique<RenderProfile>(target_.Width() * target_.Height());
+  renderer_.SetProfiling(true);
+}
 
 bool RenderSystem::Initialize(int width, int height, std::string& error) {
-  if (!renderer_.Initialize(error, 1024)) return false;
+  // The map covers only the casters' outline, so 512 texels a side keep the shadows of a town
+  // crisp; at 1 MiB its lookups stay in the processor's cache, where a 4 MiB map of 1024 a side
+  // made the software rasteriser's shading of the screen a third slower.
+  if (!renderer_.Initialize(error, 512)) return false;
   target_.Resize(width, height);
   Screen::width = width;
   Screen::height = height;
   defaultMaterial_.name = "Default";
   defaultMaterial_.color = Vector4(0.8f, 0.8f, 0.8f, 1.0f);
   particleScratch_.reserve(4096);
+  const char* profile = std::getenv("TOWNBUSTER_RENDER_PROFILE");
+  if (profile != nullptr && *profile != '\0' && std::strcmp(profile, "0") != 0) EnableProfile();
   return true;
 }
 
@@ -152,6 +167,7 @@ void RenderSystem::RenderFrame() {
   renderer_.BeginFrame(BuildFrameSettings(), target_.Width(), target_.Height());
   Submit();
   renderer_.EndFrame(target_);
+  if (profile_ != nullptr) profile_->Add(renderer_.Stats());
   if (window_ != nullptr) {
     target_.BlitToDefault(window_->Width(), window_->Height());
     window_->SwapBuffers();

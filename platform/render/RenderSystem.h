@@ -5,6 +5,10 @@
 // a screenshot saves, so headless screenshots and the window always agree.
 //
 // Headless runs without --screenshot register no RenderSystem at all (nothing is drawn).
+//
+// With TOWNBUSTER_RENDER_PROFILE=1 in the environment (or after EnableProfile) every frame is
+// drawn pass by pass with the renderer's profiling on and collected; the report goes to
+// standard error when the system is destroyed.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +19,7 @@
 #include "platform/core/EngineService.h"
 #include "platform/render/GpuMeshCache.h"
 #include "platform/render/HeadlessGlContext.h"
+#include "platform/render/RenderProfile.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -38,6 +43,10 @@ class RenderSystem : public EngineService {
   /// Writes the last frame as a PNG; false with a message naming the file on failure.
   bool SaveScreenshot(const std::string& path, std::string& error) const;
 
+  /// Starts collecting per-pass figures (see RenderProfile); the report is printed at the end.
+  void EnableProfile();
+  const RenderProfile* profile() const { return profile_.get(); }
+
   Renderer& renderer() { return renderer_; }
   Window* window() { return window_.get(); }
   int width() const { return target_.Width(); }
@@ -58,6 +67,7 @@ class RenderSystem : public EngineService {
   Material defaultMaterial_;
   std::vector<ParticleInstance> particleScratch_;
   std::vector<DebugDrawLine> debugLines_;  ///< the debug view's lines, reused every frame
+  std::unique_ptr<RenderProfile> profile_;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/RendererShaders.h"
@@ -49,6 +50,9 @@ bool Outside(const Planes& planes, const Vector4& sphere) {
   return false;
 }
 
+constexpr const char* kPassNames[kRenderPassCount] = {
+    "prepare", "shadow", "opaque", "cut planes", "sky", "decals", "transparent", "particles", "lines", "overlays"};
+
 template <class T>
 bool SameBytes(const T* a, const T* b, size_t count) {
   return count == 0 || std::memcmp(a, b, count * sizeof(T)) == 0;
@@ -56,7 +60,10 @@ bool SameBytes(const T* a, const T* b, size_t count) {
 
 }  // namespace
 
+const char* RenderPassName(RenderPass pass) { return kPassNames[static_cast<int>(pass)]; }
+
 Renderer::~Renderer() {
+  if (samplesQuery_ != 0) glDeleteQueries(1, &samplesQuery_);
   const unsigned buffers[] = {instanceBuffer_, particleBuffer_, decalBuffer_, lineBuffer_};
   for (unsigned buffer : buffers)
     if (buffer != 0) glDeleteBuffers(1, &buffer);
@@ -74,7 +81,14 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
             std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10);
     return false;
   }
+  const auto untextured = [](const char* source) {
+    std::string text(source);
+    text.insert(text.find('\n') + 1, "#define UNTEXTURED\n");
+    return text;
+  };
   if (!lit_.Build("lit", shaders::kLitVertex, shaders::kLitFragment, error) ||
+      !litPlain_.Build("lit untextured", untextured(shaders::kLitVertex).c_str(),
+                       untextured(shaders::kLitFragment).c_str(), error) ||
       !depth_.Build("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment, error) ||
       !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
       !particle_.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment, error) ||
@@ -90,6 +104,7 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
   shadowSources_.reserve(256);
   drawnShadowSources_.reserve(256);
   batches_.reserve(256);
+  batchOrder_.reserve(256);
   transparent_.reserve(256);
   particles_.reserve(kInitialParticles);
   particleBatches_.reserve(64);
@@ -99,6 +114,7 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
 
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &emptyVertexArray_);
+  glGenQueries(1, &samplesQuery_);
 
   glGenVertexArrays(1, &particleArray_);
   glGenBuffers(1, &particleBuffer_);
@@ -144,10 +160,13 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
                GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Past the map's edge the border's depth 1 compares as lit.
+  const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &shadowFramebuffer_);
@@ -168,7 +187,56 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  WarmUp();
   return true;
+}
+
+// One frame of every pass in each of its states, a triangle of each into 8 x 8 pixels: the
+// lit program plain, textured (a power-of-two and another texture) and blended, the shadow map,
+// the cut-plane band, the sky, a decal, particles in both blends and both shapes, a line.
+void Renderer::WarmUp() {
+  RenderTarget target;
+  target.Resize(8, 8);
+  const GpuVertex vertices[3] = {{{-1.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f}},
+                                 {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.5f, 1.0f}},
+                                 {{1.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {1.0f, 0.0f}}};
+  const std::uint32_t indices[3] = {0, 1, 2};
+  const SubmeshRange submesh{0, 3};
+  GpuMesh mesh;
+  mesh.Upload(vertices, indices, std::span<const SubmeshRange>(&submesh, 1));
+  Material plain;
+  Material powerOfTwo = plain, otherSize = plain, cut = plain;
+  powerOfTwo.texture = std::make_shared<Texture>(2, 2, std::vector<std::uint8_t>(16, 255));
+  otherSize.texture = std::make_shared<Texture>(3, 3, std::vector<std::uint8_t>(36, 255));
+  cut.cutPlaneHighlight = true;
+  cut.SetVector("CutPlaneOrigin", Vector4(0.0f));
+  cut.SetVector("CutPlaneNormal", Vector4(1.0f, 0.0f, 0.0f, 0.0f));
+  FrameSettings settings;
+  settings.camera.position = Vector3(0.0f, 0.0f, -4.0f);
+  settings.shadowRadius = 4.0f;
+  BeginFrame(settings, target.Width(), target.Height());
+  const Matrix4x4 model(1.0f);
+  for (const Material* material : {&plain, &powerOfTwo, &otherSize, &cut}) {
+    DrawMesh(mesh, 0, *material, model);
+    DrawMesh(mesh, 0, *material, model, true, Vector4(1.0f, 1.0f, 1.0f, 0.5f));
+  }
+  const ParticleInstance particle{Vector3(0.0f), 1.0f, Vector4(1.0f)};
+  for (const ParticleBlend blend : {ParticleBlend::Alpha, ParticleBlend::Additive})
+    for (const ParticleShape shape : {ParticleShape::Disc, ParticleShape::Square})
+      DrawParticles(std::span<const ParticleInstance>(&particle, 1), blend, shape);
+  DecalInstance decal;
+  decal.position = Vector3(0.0f, -0.5f, 0.0f);
+  DrawDecal(decal);
+  DrawLine(Vector3(-1.0f, 0.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f), Vector4(1.0f));
+  EndFrame(target);
+  glFinish();
+  // Nothing of it may be mistaken for the first real frame's state.
+  BeginFrame(settings, target.Width(), target.Height());
+  batches_.clear();
+  batchOrder_.clear();
+  uploaded_.clear();
+  drawnShadowSources_.clear();
+  shadowMapValid_ = false;
 }
 
 Matrix4x4 Renderer::ViewMatrix(const CameraView& camera) {
@@ -198,6 +266,41 @@ void Renderer::BeginFrame(const FrameSettings& settings, int width, int height) 
   lines_.clear();
   cutPlanes_.clear();
   stats_ = RenderStats();
+  BeginPass(RenderPass::Prepare);
+}
+
+void Renderer::SetProfiling(bool on) {
+  const bool warm = on && !profiling_;
+  profiling_ = on;
+  if (warm) WarmUp();
+}
+
+void Renderer::BeginPass(RenderPass pass) {
+  pass_ = pass;
+  if (!profiling_) return;
+  glFinish();
+  passStart_ = std::chrono::steady_clock::now();
+  if (pass != RenderPass::Prepare) glBeginQuery(GL_SAMPLES_PASSED, samplesQuery_);
+}
+
+void Renderer::EndPass() {
+  if (!profiling_) return;
+  if (pass_ != RenderPass::Prepare) glEndQuery(GL_SAMPLES_PASSED);
+  glFinish();
+  PassStats& pass = stats_.passes[static_cast<size_t>(pass_)];
+  pass.milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passStart_).count();
+  if (pass_ != RenderPass::Prepare) {
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(samplesQuery_, GL_QUERY_RESULT, &samples);
+    pass.samples = static_cast<std::int64_t>(samples);
+  }
+}
+
+void Renderer::CountDraw(std::int64_t primitives, int calls) {
+  PassStats& pass = stats_.passes[static_cast<size_t>(pass_)];
+  pass.drawCalls += calls;
+  pass.primitives += primitives;
 }
 
 void Renderer::DrawMesh(const GpuMesh& mesh, int submesh, const Material& material,
@@ -258,6 +361,7 @@ void Renderer::RenderCutPlanes() {
     const SubmeshRange& range = draw.mesh->Submesh(draw.submesh);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                    Offset(range.indexStart * sizeof(std::uint32_t)));
+    CountDraw(range.indexCount / 3);
   }
   stats_.cutPlaneHighlights = static_cast<int>(cutPlanes_.size());
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -285,8 +389,15 @@ void Renderer::DrawLine(const Vector3& from, const Vector3& to, const Vector4& c
 }
 
 void Renderer::AddOverlay(RenderOverlay* overlay) {
-  if (std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end())
-    overlays_.push_back(overlay);
+  if (std::find(overlays_.begin(), overlays_.end(), overlay) != overlays_.end()) return;
+  overlays_.push_back(overlay);
+  RenderTarget target;
+  target.Resize(8, 8);
+  target.Bind();
+  if (profiling_) glBeginQuery(GL_SAMPLES_PASSED, samplesQuery_);  // drawn as when profiled
+  overlay->WarmUp();
+  if (profiling_) glEndQuery(GL_SAMPLES_PASSED);
+  glFinish();
 }
 
 void Renderer::RemoveOverlay(RenderOverlay* overlay) {
@@ -358,10 +469,18 @@ void Renderer::BuildBatches() {
     ++batch.drawCount;
     // Out of view it may still cast a shadow into view: the shadow pass culls on its own.
     if (Outside(view, draw.sphere)) continue;
+    const float farSide = draw.depth + draw.sphere.w;
+    batch.drawDepth = batch.instanceCount == 0 ? farSide : std::min(batch.drawDepth, farSide);
     ++batch.instanceCount;
     instances_.push_back({draw.model, draw.color, Vector4(draw.unlit ? 1.0f : 0.0f, 0, 0, 0)});
   }
   stats_.drawnInstances = static_cast<int>(instances_.size());
+  // Near to far, so that hidden pixels fail the depth test before they are shaded.
+  batchOrder_.resize(batches_.size());
+  for (size_t i = 0; i < batchOrder_.size(); ++i) batchOrder_[i] = static_cast<std::uint32_t>(i);
+  std::sort(batchOrder_.begin(), batchOrder_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return batches_[a].drawDepth < batches_[b].drawDepth;
+  });
   // Transparent draws follow as batches of one, far to near, after the opaque ones.
   std::sort(transparent_.begin(), transparent_.end(),
             [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
@@ -429,13 +548,20 @@ void Renderer::BindInstances(const GpuMesh& mesh, int firstInstance) const {
   glVertexAttribDivisor(8, 1);
 }
 
+// A software rasteriser starts on what was queued only when it is flushed: a flush after each
+// quarter of the batches lets its threads shade while this one sets up the rest.
 void Renderer::DrawBatches(bool shadowPass) {
-  for (const Batch& batch : batches_) {
+  const size_t flushEvery = batchOrder_.size() / 4 + 1;
+  size_t drawn = 0;
+  for (const std::uint32_t index : batchOrder_) {
+    const Batch& batch = batches_[index];
+    if (++drawn % flushEvery == 0) glFlush();
     if (shadowPass && !batch.castsShadows) continue;
     const int count = shadowPass ? batch.shadowInstanceCount : batch.instanceCount;
     if (count == 0) continue;
     BindInstances(*batch.mesh, shadowPass ? batch.firstShadowInstance : batch.firstInstance);
     if (!shadowPass) {
+      Lit(batch.texture).Use();
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, batch.texture != nullptr ? batch.texture->GpuHandle() : whiteTexture_);
     }
@@ -443,6 +569,7 @@ void Renderer::DrawBatches(bool shadowPass) {
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                             Offset(range.indexStart * sizeof(std::uint32_t)), count);
     ++stats_.instancedCalls;
+    CountDraw(static_cast<std::int64_t>(range.indexCount / 3) * count);
   }
 }
 
@@ -478,9 +605,38 @@ void Renderer::RenderShadowMap(bool current) {
   stats_.shadowInstances = static_cast<int>(instances_.size() - shadowInstancesStart_);
 }
 
-void Renderer::RenderSky() const {
+// The sky's gradient reaches its plain ground colour this far below the horizon (the sine of the
+// view ray's angle; the sky shader blends over -up * 8).
+constexpr float kSkyGroundBlend = 0.125f;
+
+int Renderer::SkyBandBottom(const Vector3& forward, const Vector3& right, const Vector3& up) const {
+  // Rays are linear across the screen; a few per row from the bottom up, with some slack, find
+  // the lowest row where one is less than the blend below the horizon.
+  constexpr int kStep = 4;
+  for (int row = 0; row < height_; row += kStep) {
+    const float y = (static_cast<float>(row + kStep) / static_cast<float>(height_)) * 2.0f - 1.0f;
+    for (const float x : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) {
+      const Vector3 ray = forward + right * x + up * std::min(y, 1.0f);
+      if (ray.y > -(kSkyGroundBlend + 0.01f) * glm::length(ray)) return std::max(0, row - 2 * kStep);
+    }
+  }
+  return height_;
+}
+
+void Renderer::RenderSky() {
+  const CameraView& camera = settings_.camera;
+  const float halfHeight = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+  const float halfWidth = halfHeight * static_cast<float>(width_) / static_cast<float>(height_);
+  const Vector3 forward = camera.rotation * kForward;
+  const Vector3 right = camera.rotation * kRight * halfWidth;
+  const Vector3 up = camera.rotation * kUp * halfHeight;
+  // Below the band the sky is its plain ground colour, which the clear already left there.
+  const int bottom = SkyBandBottom(forward, right, up);
+  if (bottom >= height_) return;
   sky_.Use();
-  Shader::Set(sky_.Location("uInverseViewProjection"), glm::inverse(viewProjection_));
+  Shader::Set(sky_.Location("uRayForward"), forward);
+  Shader::Set(sky_.Location("uRayRight"), right);
+  Shader::Set(sky_.Location("uRayUp"), up);
   Shader::Set(sky_.Location("uSkyTop"), settings_.environment.skyTop);
   Shader::Set(sky_.Location("uSkyHorizon"), settings_.environment.skyHorizon);
   Shader::Set(sky_.Location("uGround"), settings_.environment.groundColor);
@@ -488,38 +644,46 @@ void Renderer::RenderSky() const {
   // nothing covers, so it is shaded once per visible sky pixel.
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, bottom, width_, height_ - bottom);
   glBindVertexArray(emptyVertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  CountDraw(1);
+  glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
 }
 
-void Renderer::RenderOpaque() {
-  lit_.Use();
+void Renderer::SetLitUniforms(const Shader& lit) const {
+  lit.Use();
   const Environment& environment = settings_.environment;
-  Shader::Set(lit_.Location("uViewProjection"), viewProjection_);
-  Shader::Set(lit_.Location("uLightViewProjection"), lightViewProjection_);
-  Shader::Set(lit_.Location("uCameraPosition"), settings_.camera.position);
-  Shader::Set(lit_.Location("uToLight"), -glm::normalize(settings_.light.direction));
-  Shader::Set(lit_.Location("uLightColor"), settings_.light.color * settings_.light.intensity);
-  Shader::Set(lit_.Location("uAmbientSky"), environment.ambientSky);
-  Shader::Set(lit_.Location("uAmbientGround"), environment.ambientGround);
-  Shader::Set(lit_.Location("uFogColor"), environment.fogColor);
-  Shader::Set(lit_.Location("uFogDensity"), environment.fogDensity);
-  Shader::Set(lit_.Location("uShadows"), settings_.light.shadows ? 1 : 0);
-  Shader::Set(lit_.Location("uShadowTexel"), 1.0f / static_cast<float>(shadowMapSize_));
-  Shader::Set(lit_.Location("uShadowMap"), 0);
-  Shader::Set(lit_.Location("uTexture"), 1);
+  Shader::Set(lit.Location("uViewProjection"), viewProjection_);
+  Shader::Set(lit.Location("uLightViewProjection"), lightViewProjection_);
+  Shader::Set(lit.Location("uCameraPosition"), settings_.camera.position);
+  Shader::Set(lit.Location("uToLight"), -glm::normalize(settings_.light.direction));
+  Shader::Set(lit.Location("uLightColor"), settings_.light.color * settings_.light.intensity);
+  Shader::Set(lit.Location("uAmbientSky"), environment.ambientSky);
+  Shader::Set(lit.Location("uAmbientGround"), environment.ambientGround);
+  Shader::Set(lit.Location("uFogColor"), environment.fogColor);
+  Shader::Set(lit.Location("uFogScale"), environment.fogDensity * environment.fogDensity * 1.4426950f);
+  Shader::Set(lit.Location("uShadowsOff"), settings_.light.shadows ? 0.0f : 1.0f);
+  Shader::Set(lit.Location("uShadowMap"), 0);
+  Shader::Set(lit.Location("uTexture"), 1);
+}
+
+void Renderer::RenderOpaque() {
+  SetLitUniforms(lit_);
+  SetLitUniforms(litPlain_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glEnable(GL_CULL_FACE);
   DrawBatches(false);
+  glFlush();  // shaded while the sky, the effects and the overlays are queued
 }
 
 void Renderer::RenderTransparent() {
   if (transparent_.empty()) return;
-  // The sky and decal passes bind programs and textures of their own; the lit program keeps the
-  // uniforms the opaque pass gave it, so only the bindings are made again.
-  lit_.Use();
+  // The sky and decal passes bind programs and textures of their own; the lit programs keep the
+  // uniforms the opaque pass gave them, so only the bindings are made again.
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glEnable(GL_CULL_FACE);
@@ -529,12 +693,14 @@ void Renderer::RenderTransparent() {
   const int first = static_cast<int>(shadowInstancesStart_ - transparent_.size());
   for (size_t i = 0; i < transparent_.size(); ++i) {
     const MeshDraw& draw = transparent_[i];
+    Lit(draw.texture).Use();
     BindInstances(*draw.mesh, first + static_cast<int>(i));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, draw.texture != nullptr ? draw.texture->GpuHandle() : whiteTexture_);
     const SubmeshRange& range = draw.mesh->Submesh(draw.submesh);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                             Offset(range.indexStart * sizeof(std::uint32_t)), 1);
+    CountDraw(range.indexCount / 3);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -554,6 +720,7 @@ void Renderer::RenderDecals() {
   glDisable(GL_CULL_FACE);
   glBindVertexArray(decalArray_);
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(decals_.size()));
+  CountDraw(2 * static_cast<std::int64_t>(decals_.size()));
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -581,6 +748,7 @@ void Renderer::RenderParticles() {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
                           Offset(base + offsetof(ParticleInstance, color)));
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.count);
+    CountDraw(2 * static_cast<std::int64_t>(batch.count));
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -594,6 +762,7 @@ void Renderer::RenderLines() {
   Shader::Set(line_.Location("uViewProjection"), viewProjection_);
   glBindVertexArray(lineArray_);
   glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines_.size()));
+  CountDraw(static_cast<std::int64_t>(lines_.size() / 2));
 }
 
 void Renderer::EndFrame(RenderTarget& target) {
@@ -601,26 +770,40 @@ void Renderer::EndFrame(RenderTarget& target) {
   BuildBatches();
   const bool shadowMapCurrent = ShadowMapIsCurrent();
   UploadInstances();
+  EndPass();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);  // the world is left-handed: front faces run clockwise on screen
   glCullFace(GL_BACK);
+  BeginPass(RenderPass::Shadow);
   RenderShadowMap(shadowMapCurrent);
+  EndPass();
 
+  BeginPass(RenderPass::Opaque);  // the clear is counted with the opaque pass
   target.Bind();
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  // What nobody covers below the sky's band is its plain ground colour.
+  const Vector3& ground = settings_.environment.groundColor;
+  glClearColor(ground.r, ground.g, ground.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   RenderOpaque();
-  RenderCutPlanes();
-  RenderSky();
-  RenderDecals();
-  RenderTransparent();
-  RenderParticles();
-  RenderLines();
+  EndPass();
+  const auto pass = [this](RenderPass which, void (Renderer::*draw)()) {
+    BeginPass(which);
+    (this->*draw)();
+    EndPass();
+  };
+  pass(RenderPass::CutPlanes, &Renderer::RenderCutPlanes);
+  pass(RenderPass::Sky, &Renderer::RenderSky);
+  pass(RenderPass::Decals, &Renderer::RenderDecals);
+  pass(RenderPass::Transparent, &Renderer::RenderTransparent);
+  pass(RenderPass::Particles, &Renderer::RenderParticles);
+  pass(RenderPass::Lines, &Renderer::RenderLines);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
+  BeginPass(RenderPass::Overlays);
   for (RenderOverlay* overlay : overlays_) overlay->DrawOverlay(target.Width(), target.Height());
+  EndPass();
 }
 
 }  // namespace platform

@@ -7,14 +7,22 @@
 //
 // On a software rasteriser the cost is in the triangles, so each pass draws only what it can
 // see: instances outside the camera's view are left out of the colour pass and instances outside
-// the shadow map's box out of the shadow pass. Opaque instances go front to back so hidden
-// pixels are rejected by the depth test before shading, and the sky fills only the pixels
-// nothing covers. Instance data is uploaded only when it changed, and the shadow map is drawn
+// the shadow map's box out of the shadow pass. Opaque instances and batches go front to back so
+// hidden pixels are rejected by the depth test before shading, and the sky fills only the pixels
+// nothing covers, down to where its gradient has become its plain ground colour (the clear's).
+// Light is worked out per triangle in the vertex shader; a pixel adds one shadow lookup and fog. Instance data is uploaded only when it changed, and the shadow map is drawn
 // again only when its casters or the light moved, so a still scene costs the colour pass alone.
+//
+// A software driver compiles each program's machine code for every state it is drawn in, the
+// first time it is drawn so (30 to 150 ms each): Initialize draws every pass once in each of its
+// states into a few pixels, and AddOverlay does the same for an overlay, so that no compile
+// falls into play.
 //
 // Queues keep their capacity from frame to frame; after the first frames a frame allocates
 // nothing. Needs a current OpenGL 3.3 core context for its whole life.
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -88,6 +96,25 @@ class RenderOverlay {
  public:
   virtual ~RenderOverlay() = default;
   virtual void DrawOverlay(int width, int height) = 0;
+  /// Draws each of its programs once in every state it uses into the bound target (a few
+  /// pixels), so that a software driver compiles them while loading instead of in play.
+  virtual void WarmUp() {}
+};
+
+/// The steps of a frame, in the order they run. Prepare is the CPU work from BeginFrame to the
+/// first GL pass (queueing, culling, sorting, batching, uploads).
+enum class RenderPass { Prepare, Shadow, Opaque, CutPlanes, Sky, Decals, Transparent, Particles, Lines, Overlays };
+inline constexpr int kRenderPassCount = 10;
+const char* RenderPassName(RenderPass pass);
+
+struct PassStats {
+  int drawCalls = 0;
+  std::int64_t primitives = 0;  ///< triangles (lines in the line pass) submitted, before culling
+  /// Profiling only: fragments that passed the depth test (for the shadow pass, depth texels).
+  std::int64_t samples = 0;
+  /// Profiling only: wall time of the pass with the rasteriser drained before and after, so the
+  /// deferred rasterisation of its draws is counted in it.
+  double milliseconds = 0.0;
 };
 
 struct RenderStats {
@@ -100,6 +127,7 @@ struct RenderStats {
   int particles = 0;
   int decals = 0;
   int cutPlaneHighlights = 0;  ///< surfaces drawn with a cut-plane band
+  std::array<PassStats, kRenderPassCount> passes{};
 };
 
 class Renderer {
@@ -127,10 +155,16 @@ class Renderer {
   /// Renders everything queued since BeginFrame into `target`, then the overlays.
   void EndFrame(RenderTarget& target);
 
+  /// Adds `overlay` on top of the others and warms it up (RenderOverlay::WarmUp).
   void AddOverlay(RenderOverlay* overlay);
   void RemoveOverlay(RenderOverlay* overlay);
 
   const RenderStats& Stats() const { return stats_; }
+  /// Profiling: every pass is timed on its own and its covered pixels counted. It drains the
+  /// rasteriser between passes, so frames get slower: for finding where the time goes only.
+  /// Turning it on warms the programs up again, as the driver compiles them anew for counting.
+  void SetProfiling(bool on);
+  bool Profiling() const { return profiling_; }
   const Matrix4x4& ViewProjection() const { return viewProjection_; }
 
   static Matrix4x4 ViewMatrix(const CameraView& camera);
@@ -164,6 +198,9 @@ class Renderer {
     int drawCount = 0;
     int firstShadowInstance = 0;
     int shadowInstanceCount = 0;
+    /// Colour-pass order, near first: the far side of its nearest drawn instance, so that big
+    /// things behind others (the ground under a town) are drawn after what covers them.
+    float drawDepth = 0.0f;
   };
   /// What the shadow map was drawn from, per batch, to tell whether it can be kept.
   struct ShadowSource {
@@ -191,6 +228,10 @@ class Renderer {
     int submesh;
   };
 
+  void WarmUp();
+  void BeginPass(RenderPass pass);
+  void EndPass();
+  void CountDraw(std::int64_t triangles, int calls = 1);
   void BuildBatches();
   void AddShadowInstances();
   void UploadInstances();
@@ -198,7 +239,9 @@ class Renderer {
   void BindInstances(const GpuMesh& mesh, int firstInstance) const;
   void DrawBatches(bool shadowPass);
   void RenderShadowMap(bool current);
-  void RenderSky() const;
+  /// The lowest row (from the bottom) where the sky can show more than its ground colour.
+  int SkyBandBottom(const Vector3& forward, const Vector3& right, const Vector3& up) const;
+  void RenderSky();
   void RenderOpaque();
   void RenderTransparent();
   void RenderDecals();
@@ -226,6 +269,7 @@ class Renderer {
   size_t shadowInstancesStart_ = 0;       ///< index of the first shadow-pass instance
   size_t uploadedShadowStart_ = 0;
   std::vector<Batch> batches_;
+  std::vector<std::uint32_t> batchOrder_;  ///< batches_ by drawDepth
   std::vector<ShadowSource> shadowSources_, drawnShadowSources_;
   Matrix4x4 drawnLightViewProjection_{0.0f};
   bool shadowMapValid_ = false;
@@ -236,7 +280,12 @@ class Renderer {
   std::vector<CutPlaneDraw> cutPlanes_;
   std::vector<RenderOverlay*> overlays_;
 
+  /// The lit program for a material with `texture` (or none).
+  const Shader& Lit(const Texture* texture) const { return texture != nullptr ? lit_ : litPlain_; }
+  void SetLitUniforms(const Shader& lit) const;
+
   Shader lit_;
+  Shader litPlain_;  ///< without a texture
   Shader depth_;
   Shader sky_;
   Shader particle_;
@@ -255,6 +304,10 @@ class Renderer {
   unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;
   int shadowMapSize_ = 2048;
   unsigned whiteTexture_ = 0;
+  bool profiling_ = false;
+  RenderPass pass_ = RenderPass::Prepare;
+  std::chrono::steady_clock::time_point passStart_{};
+  unsigned samplesQuery_ = 0;
 };
 
 }  // namespace platform

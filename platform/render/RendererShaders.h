@@ -3,9 +3,14 @@
 
 namespace platform::shaders {
 
-// Per-instance attributes: 3..6 the model matrix, 7 the colour, 8 flags (x: unlit). Colour and
-// flags are the same on every vertex of an instance, so they are passed flat: nothing to
-// interpolate per pixel.
+// Per-instance attributes: 3..6 the model matrix, 7 the colour, 8 flags (x: unlit).
+//
+// Built twice: with UNTEXTURED defined for materials without a texture (no texture position
+// to interpolate, no lookup), and without.
+//
+// Flat shading, lit per triangle: the provoking vertex's normal (turned towards the camera)
+// gives the triangle's ambient and direct light once, passed flat, so a pixel only looks up its
+// shadow and adds fog. On a software rasteriser that per-pixel work is the cost of the frame.
 inline constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -15,68 +20,69 @@ layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aFlags;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
-out vec3 vWorld;
-out vec2 vUv;
-flat out vec4 vColor;
-out vec4 vLight;
-flat out float vUnlit;
-void main() {
-  vec4 world = aModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vUv = aUv;
-  vColor = aColor;
-  vLight = uLightViewProjection * world;
-  vUnlit = aFlags.x;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-// Flat shading: the face normal comes from the screen-space derivatives of the world position,
-// so every triangle is evenly lit whatever the mesh's vertex normals say.
-inline constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec2 vUv;
-flat in vec4 vColor;
-in vec4 vLight;
-flat in float vUnlit;
 uniform vec3 uCameraPosition;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+out vec3 vToCamera;
+#ifndef UNTEXTURED
+out vec2 vUv;
+#endif
+out vec4 vLight;
+flat out vec4 vAmbient;  ///< base colour times ambient light; alpha: the colour's
+flat out vec3 vDirect;   ///< base colour times the light reaching the face unshadowed
+flat out float vBias;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vToCamera = world.xyz - uCameraPosition;
+#ifndef UNTEXTURED
+  vUv = aUv;
+#endif
+  vLight = uLightViewProjection * world;
+  gl_Position = uViewProjection * world;
+  vec3 n = mat3(aModel) * aNormal;
+  float length2 = dot(n, n);
+  n = length2 > 1e-12 ? n * inversesqrt(length2) : vec3(0.0, 1.0, 0.0);
+  if (dot(n, vToCamera) > 0.0) n = -n;
+  float facing = max(dot(n, uToLight), 0.0);
+  bool unlit = aFlags.x > 0.5;
+  vec3 ambient = unlit ? vec3(1.0) : mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vAmbient = vec4(aColor.rgb * ambient, aColor.a);
+  vDirect = unlit ? vec3(0.0) : aColor.rgb * uLightColor * facing;
+  vBias = mix(0.0008, 0.0002, facing);
+}
+)";
+
+// Outside the shadow map the border (depth 1) compares lit; past its far end nothing is shadowed.
+// One filtered comparison blends the four nearest texels.
+inline constexpr const char* kLitFragment = R"(#version 330 core
+in vec3 vToCamera;
+#ifndef UNTEXTURED
+in vec2 vUv;
+#endif
+in vec4 vLight;
+flat in vec4 vAmbient;
+flat in vec3 vDirect;
+flat in float vBias;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform int uShadows;
-uniform float uShadowTexel;
+uniform float uFogScale;     ///< (density per metre)^2 * log2(e)
+uniform float uShadowsOff;   ///< 1 without shadows
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-float Shadow(float facing) {
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (uShadows == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
-    return 1.0;
-  float bias = mix(0.0008, 0.0002, facing);
-  float lit = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    vec2 offset = (vec2(i & 1, i >> 1) - 0.5) * uShadowTexel;
-    lit += texture(uShadowMap, vec3(p.xy + offset, p.z - bias));
-  }
-  return lit * 0.25;
-}
 void main() {
-  vec4 base = vColor * texture(uTexture, vUv);
-  vec3 color = base.rgb;
-  if (vUnlit < 0.5) {
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
-    float facing = max(dot(n, uToLight), 0.0);
-    float shadow = facing > 0.0 ? Shadow(facing) : 1.0;
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    color = base.rgb * (ambient + uLightColor * facing * shadow);
-  }
-  float distance = length(vWorld - uCameraPosition) * uFogDensity;
-  float fog = 1.0 - exp(-distance * distance);
-  fragColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), base.a);
+#ifdef UNTEXTURED
+  vec4 tint = vec4(1.0);
+#else
+  vec4 tint = texture(uTexture, vUv);
+#endif
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  float lit = texture(uShadowMap, vec3(p.xy, p.z - vBias));
+  lit = max(lit, max(uShadowsOff, step(1.0, p.z)));
+  vec3 color = (vAmbient.rgb + vDirect * lit) * tint.rgb;
+  float fog = 1.0 - exp2(-dot(vToCamera, vToCamera) * uFogScale);
+  fragColor = vec4(mix(color, uFogColor, fog), vAmbient.a * tint.a);
 }
 )";
 
@@ -92,29 +98,32 @@ inline constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// One triangle covering the screen; the view ray of each pixel picks the gradient colour.
+// One triangle covering the screen; the view ray of each pixel picks the gradient colour. The
+// ray (not normalised) is linear across the screen, so it is made at the corners and
+// interpolated without perspective.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform vec3 uRayRight;    ///< world ray change from the screen's middle to its right edge
+uniform vec3 uRayUp;       ///< ... to its top edge
+uniform vec3 uRayForward;  ///< the ray through the middle
+noperspective out vec3 vRay;
 void main() {
   vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-  vNdc = corner * 2.0 - 1.0;
-  gl_Position = vec4(vNdc, 1.0, 1.0);
+  vec2 ndc = corner * 2.0 - 1.0;
+  vRay = uRayForward + uRayRight * ndc.x + uRayUp * ndc.y;
+  gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+noperspective in vec3 vRay;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
-  vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-  vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 ray = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-  vec3 color = ray.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(ray.y, 0.6))
-                            : mix(uSkyHorizon, uGround, clamp(-ray.y * 8.0, 0.0, 1.0));
+  float up = vRay.y * inversesqrt(dot(vRay, vRay));
+  vec3 color = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(up, 0.6))
+                         : mix(uSkyHorizon, uGround, clamp(-up * 8.0, 0.0, 1.0));
   fragColor = vec4(color, 1.0);
 }
 )";

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 #include <stb_image.h>
 
+#include <algorithm>
+
 namespace platform {
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
@@ -29,9 +31,33 @@ unsigned Texture::GpuHandle() const {
   glGenTextures(1, &handle_);
   glBindTexture(GL_TEXTURE_2D, handle_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               rgba_.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // The smaller levels are averaged here rather than by glGenerateMipmap: a software driver
+  // does that with a blit program of its own, compiled on first use, mid-game.
+  int width = width_, height = height_, level = 0;
+  std::vector<std::uint8_t> current = rgba_, next;
+  while (true) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, current.data());
+    if (width == 1 && height == 1) break;
+    const int nextWidth = std::max(1, width / 2), nextHeight = std::max(1, height / 2);
+    next.assign(static_cast<size_t>(nextWidth) * nextHeight * 4, 0);
+    for (int y = 0; y < nextHeight; ++y) {
+      for (int x = 0; x < nextWidth; ++x) {
+        const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+        const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        for (int c = 0; c < 4; ++c) {
+          const auto at = [&](int px, int py) {
+            return static_cast<int>(current[(static_cast<size_t>(py) * width + px) * 4 + c]);
+          };
+          next[(static_cast<size_t>(y) * nextWidth + x) * 4 + c] =
+              static_cast<std::uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+        }
+      }
+    }
+    current.swap(next);
+    width = nextWidth;
+    height = nextHeight;
+    ++level;
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   return handle_;

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
+
+#include "platform/render/Texture.h"
 
 namespace platform {
 
@@ -33,6 +36,21 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
+// Filled shapes read the font atlas's white texel: the same colour without the lookup, which is
+// half the cost of a large panel on a software rasteriser.
+constexpr const char* kSolidFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+constexpr GLenum kIndexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+
+bool IsWhite(const ImDrawVert& vertex, const ImVec2& white) {
+  return vertex.uv.x == white.x && vertex.uv.y == white.y;
+}
+
 }  // namespace
 
 UiGlRenderer::~UiGlRenderer() {
@@ -43,7 +61,8 @@ UiGlRenderer::~UiGlRenderer() {
 }
 
 bool UiGlRenderer::Initialize(std::string& error) {
-  if (!shader_.Build("ui", kVertex, kFragment, error)) return false;
+  if (!shader_.Build("ui", kVertex, kFragment, error) || !solid_.Build("ui solid", kVertex, kSolidFragment, error))
+    return false;
   glGenVertexArrays(1, &vertexArray_);
   glGenBuffers(1, &vertexBuffer_);
   glGenBuffers(1, &indexBuffer_);
@@ -75,8 +94,7 @@ bool UiGlRenderer::Initialize(std::string& error) {
   return true;
 }
 
-void UiGlRenderer::Draw(const ImDrawData& data, int width, int height) {
-  if (data.CmdListsCount == 0) return;
+void UiGlRenderer::BeginDraw(int width, int height) {
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -84,15 +102,72 @@ void UiGlRenderer::Draw(const ImDrawData& data, int width, int height) {
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_SCISSOR_TEST);
   glViewport(0, 0, width, height);
-  shader_.Use();
   // ImGui works top-down in pixels.
-  Shader::Set(shader_.Location("uProjection"),
-              glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f));
+  const Matrix4x4 projection = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f);
+  solid_.Use();
+  Shader::Set(solid_.Location("uProjection"), projection);
+  shader_.Use();
+  Shader::Set(shader_.Location("uProjection"), projection);
   Shader::Set(shader_.Location("uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+}
+
+void UiGlRenderer::EndDraw() {
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void UiGlRenderer::WarmUp() {
+  if (!shader_.IsValid()) return;
+  BeginDraw(8, 8);
+  glScissor(0, 0, 8, 8);
+  const ImU32 white = IM_COL32(255, 255, 255, 255);
+  const ImDrawVert quad[4] = {{ImVec2(0, 0), ImVec2(0, 0), white}, {ImVec2(8, 0), ImVec2(1, 0), white},
+                              {ImVec2(8, 8), ImVec2(1, 1), white}, {ImVec2(0, 8), ImVec2(0, 1), white}};
+  const ImDrawIdx indices[6] = {0, 1, 2, 0, 2, 3};
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
+  const Texture powerOfTwo(2, 2, std::vector<std::uint8_t>(16, 255));
+  const Texture otherSize(3, 3, std::vector<std::uint8_t>(36, 255));
+  for (const unsigned texture : {fontTexture_, powerOfTwo.GpuHandle(), otherSize.GpuHandle()}) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawElements(GL_TRIANGLES, 6, kIndexType, nullptr);
+  }
+  solid_.Use();
+  glDrawElements(GL_TRIANGLES, 6, kIndexType, nullptr);
+  EndDraw();
+}
+
+// With the font atlas, the command's triangles go in runs: those whose corners all sit on the
+// white texel with the solid program, the others (glyphs) with the textured one, in order.
+void UiGlRenderer::DrawCommand(const ImDrawList& list, const ImDrawCmd& command, bool fontAtlas) {
+  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+  const ImDrawIdx* indices = list.IdxBuffer.Data + command.IdxOffset;
+  const ImDrawVert* vertices = list.VtxBuffer.Data + command.VtxOffset;
+  const auto solidAt = [&](unsigned first) {
+    return fontAtlas && IsWhite(vertices[indices[first]], white) && IsWhite(vertices[indices[first + 1]], white) &&
+           IsWhite(vertices[indices[first + 2]], white);
+  };
+  unsigned start = 0;
+  while (start + 2 < command.ElemCount) {
+    const bool solid = solidAt(start);
+    unsigned end = start + 3;
+    while (end + 2 < command.ElemCount && solidAt(end) == solid) end += 3;
+    (solid ? solid_ : shader_).Use();
+    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(end - start), kIndexType,
+                             reinterpret_cast<void*>((command.IdxOffset + start) * sizeof(ImDrawIdx)),
+                             static_cast<GLint>(command.VtxOffset));
+    start = end;
+  }
+}
+
+void UiGlRenderer::Draw(const ImDrawData& data, int width, int height) {
+  if (data.CmdListsCount == 0) return;
+  BeginDraw(width, height);
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList* list = data.CmdLists[n];
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size * sizeof(ImDrawVert)),
@@ -106,18 +181,12 @@ void UiGlRenderer::Draw(const ImDrawData& data, int width, int height) {
       if (clip.z <= clip.x || clip.w <= clip.y) continue;
       glScissor(static_cast<int>(clip.x), static_cast<int>(static_cast<float>(height) - clip.w),
                 static_cast<int>(clip.z - clip.x), static_cast<int>(clip.w - clip.y));
-      glBindTexture(GL_TEXTURE_2D,
-                    static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(command.GetTexID())));
-      glDrawElementsBaseVertex(
-          GL_TRIANGLES, static_cast<GLsizei>(command.ElemCount),
-          sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-          reinterpret_cast<void*>(command.IdxOffset * sizeof(ImDrawIdx)),
-          static_cast<GLint>(command.VtxOffset));
+      const auto texture = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(command.GetTexID()));
+      glBindTexture(GL_TEXTURE_2D, texture);
+      DrawCommand(*list, command, texture == fontTexture_);
     }
   }
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_BLEND);
-  glBindVertexArray(0);
+  EndDraw();
 }
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include "platform/render/Shader.h"
 
 struct ImDrawData;
+struct ImDrawList;
+struct ImDrawCmd;
 
 namespace platform {
 
@@ -22,9 +24,17 @@ class UiGlRenderer {
   bool Initialize(std::string& error);
   /// Draws into the bound framebuffer of `width` x `height` pixels.
   void Draw(const ImDrawData& data, int width, int height);
+  /// Draws a quad with the font atlas and with mipmapped pictures (of a power-of-two size and
+  /// another) into the bound framebuffer, so that a software driver compiles their programs now.
+  void WarmUp();
 
  private:
+  void BeginDraw(int width, int height);
+  void EndDraw();
+  void DrawCommand(const ImDrawList& list, const ImDrawCmd& command, bool fontAtlas);
+
   Shader shader_;
+  Shader solid_;  ///< filled shapes: the vertex colour alone
   unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   unsigned fontTexture_ = 0;
 };

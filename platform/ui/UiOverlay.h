@@ -30,6 +30,7 @@ class UiOverlay final : public RenderOverlay {
   /// Creates the ImGui context, loads the fonts and the GL pass (needs a current context).
   bool Initialize(std::string& error);
   void DrawOverlay(int width, int height) override;
+  void WarmUp() override { gl_.WarmUp(); }
 
   bool inspectorOpen = false;
   bool frameTimesShown = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
@@ -166,6 +167,72 @@ TEST_F(RendererTest, EachPassDrawsOnlyTheInstancesItCanSee) {
     EXPECT_EQ(renderer_.Stats().drawnInstances, c.drawn) << c.where;
     EXPECT_EQ(renderer_.Stats().shadowInstances, c.shadowed) << c.where;
   }
+}
+
+// The sky is shaded only down to where its gradient reaches the plain ground colour; the clear
+// gives that colour below. Whatever the pitch there is no seam between the two.
+TEST_F(RendererTest, TheSkyFadesIntoItsGroundColourWithoutASeamAtAnyPitch) {
+  const struct {
+    float pitch;  // degrees down
+    bool skyShaded;
+  } cases[] = {{-20.0f, true}, {0.0f, true}, {30.0f, true}, {45.0f, false}, {85.0f, false}};
+  constexpr int kWidth = 48, kHeight = 480;  // tall, as a phone's screen
+  RenderTarget tall;
+  tall.Resize(kWidth, kHeight);
+  const Vector3 ground = settings_.environment.groundColor;
+  for (const auto& c : cases) {
+    settings_.camera.rotation = Euler(Vector3(c.pitch, 15.0f, 0.0f));
+    renderer_.BeginFrame(settings_, kWidth, kHeight);
+    renderer_.EndFrame(tall);
+    std::vector<std::uint8_t> pixels;
+    tall.ReadPixels(pixels);
+    EXPECT_EQ(renderer_.Stats().passes[static_cast<size_t>(RenderPass::Sky)].drawCalls, c.skyShaded ? 1 : 0)
+        << c.pitch;
+    const auto at = [&pixels](int x, int y) {
+      const size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+      return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
+    };
+    int largestStep = 0;
+    for (int x = 0; x < kWidth; x += 8)
+      for (int y = 1; y < kHeight; ++y) {
+        const Rgb above = at(x, y - 1), here = at(x, y);
+        largestStep = std::max({largestStep, std::abs(above.r - here.r), std::abs(above.g - here.g),
+                                std::abs(above.b - here.b)});
+      }
+    EXPECT_LE(largestStep, 4) << "pitch " << c.pitch;
+    const Rgb bottom = at(kWidth / 2, kHeight - 1);
+    if (c.pitch >= 30.0f) {
+      EXPECT_NEAR(bottom.r, ground.r * 255.0f, 1.0f) << c.pitch;
+      EXPECT_NEAR(bottom.g, ground.g * 255.0f, 1.0f) << c.pitch;
+    }
+  }
+}
+
+TEST_F(RendererTest, ProfilingTimesEachPassAndCountsItsPixels) {
+  for (const bool profiling : {false, true}) {
+    renderer_.SetProfiling(profiling);
+    settings_.light.direction = glm::normalize(Vector3(profiling ? 0.3f : -0.4f, -1.0f, 0.5f));  // a new map
+    Render(true, true);
+    const auto pass = [this](RenderPass which) { return renderer_.Stats().passes[static_cast<size_t>(which)]; };
+    const PassStats opaque = pass(RenderPass::Opaque), sky = pass(RenderPass::Sky), shadow = pass(RenderPass::Shadow);
+    EXPECT_EQ(opaque.drawCalls, 2) << profiling;
+    EXPECT_EQ(opaque.primitives, 2 + 12) << "the ground's quad and the box";
+    EXPECT_EQ(shadow.drawCalls, 2);
+    EXPECT_EQ(sky.drawCalls, 1);
+    if (!profiling) {
+      EXPECT_EQ(opaque.samples + sky.samples, 0) << "pixels are counted only when profiling";
+      EXPECT_EQ(opaque.milliseconds, 0.0);
+      continue;
+    }
+    // Every pixel is ground, box or sky; the box may cover ground drawn before it.
+    EXPECT_GT(sky.samples, 0);
+    EXPECT_GE(opaque.samples + sky.samples, kSize * kSize);
+    EXPECT_LT(opaque.samples + sky.samples, 2 * kSize * kSize);
+    EXPECT_GT(shadow.samples, 0) << "the box's depth goes into the map";
+    EXPECT_GT(opaque.milliseconds, 0.0);
+  }
+  Render(true, true);
+  EXPECT_EQ(renderer_.Stats().passes[static_cast<size_t>(RenderPass::Shadow)].drawCalls, 0) << "map kept";
 }
 
 TEST_F(RendererTest, OutOfRangeSubmeshAndEmptySubmeshDrawNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <glm/gtc/matrix_transform.hpp>
 #include <stb_image.h>
 
@@ -15,6 +16,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiOverlay.h"
@@ -121,6 +123,41 @@ TEST_F(HudScreenshotTest, TheScreenshotShowsSkyGroundShadedBoxesAndTheHud) {
       }
   EXPECT_GT(distinct, 500) << "not one flat colour";
   stbi_image_free(image);
+}
+
+// A filled panel is drawn in its colour alone and the label on it still reads its glyphs, though
+// both come in one draw command of the font atlas.
+TEST_F(HudScreenshotTest, AFilledPanelShowsItsColourAndTheLabelOnItItsGlyphs) {
+  GameObject* panel = Make("Panel", label_->gameObject()->transform()->parent()->gameObject());
+  panel->transform()->SetAsFirstSibling();  // under the label
+  auto* rect = panel->AddComponent<RectTransform>();
+  rect->Anchor({0.5f, 1.0f});
+  rect->anchoredPosition = {0.0f, -60.0f};
+  rect->sizeDelta = {900.0f, 300.0f};
+  panel->AddComponent<Image>()->color = {0.2f, 0.4f, 0.8f, 1.0f};
+  Step();
+  render_->RenderFrame();
+  const UiRect r = rect->screenRect();
+  std::vector<std::uint8_t> rgba;
+  render_->ReadPixels(rgba);
+  const auto at = [&rgba](int x, int y) { return &rgba[(static_cast<size_t>(y) * 540 + x) * 4]; };
+  // A row near the panel's bottom edge, below the label's text.
+  const int row = 960 - static_cast<int>(r.min.y) - 4;
+  for (int x = static_cast<int>(r.min.x) + 4; x < static_cast<int>(r.max.x) - 4; x += 7) {
+    const std::uint8_t* pixel = at(x, row);
+    EXPECT_NEAR(pixel[0], 51, 1) << x;
+    EXPECT_NEAR(pixel[1], 102, 1) << x;
+    EXPECT_NEAR(pixel[2], 204, 1) << x;
+  }
+  const std::vector<std::uint8_t> label = LabelPixels();
+  size_t light = 0;  // white glyph pixels over the blue panel
+  std::set<std::uint32_t> colours;  // glyphs have soft edges, filled quads would not
+  for (size_t i = 0; i + 3 < label.size(); i += 4) {
+    light += label[i] > 200 && label[i + 1] > 200;
+    colours.insert(static_cast<std::uint32_t>(label[i] << 16 | label[i + 1] << 8 | label[i + 2]));
+  }
+  EXPECT_GT(light, 1000u);
+  EXPECT_GT(colours.size(), 40u) << "glyph edges blend into the panel";
 }
 
 TEST_F(HudScreenshotTest, TheHudLabelsPixelsChangeWithItsText) {
