@@ -44,8 +44,14 @@ std::vector<int> ConstrainedTriangulator::Triangulate() {
   ComputeTriangulation();
   if (!constraints->empty()) {
     ApplyConstraints();
-    CheckConstraintsPresent();
-    DiscardTrianglesViolatingConstraints();
+    if (markedConstraints_ && !budgetExhausted_) {
+      // Every constraint went in by the large-input insertion, which marked it in its row.
+      constraintsPresent_ = true;
+      KeepTrianglesInsideMarkedConstraints();
+    } else {
+      CheckConstraintsPresent();
+      DiscardTrianglesViolatingConstraints();
+    }
     if (failedWalks_ > 0 && logWarnings) {
       platform::Log::Warning("Failed to find final triangle, exiting early.");
     }
@@ -146,18 +152,52 @@ void ConstrainedTriangulator::ApplyConstraints() {
   // Large outlines fill the region each constraint crosses in one go; the edge swapping below
   // does quadratic bookkeeping on long crossings. Records with triangle fields need the swaps.
   const bool large = N > kLargeTriangulationInput && trackedCallerEdges_.empty();
+  markedConstraints_ = large;
   for (std::size_t i = 0; i < constraints->size() && !budgetExhausted_; ++i) {
     const EdgeConstraint constraint = (*constraints)[i];
     if (constraint.v1 == constraint.v2 || !IsUsableConstraint(constraint)) {
       continue;
     }
-    const int failedBefore = failedWalks_;
-    FindIntersectingEdges(constraint, vertexTriangles, intersectingEdges_);
-    if (large && failedWalks_ == failedBefore && InsertConstraintByCavity(constraint, intersectingEdges_)) {
+    if (large && InsertConstraintByCavity(constraint)) {
       continue;
     }
+    FindIntersectingEdges(constraint, vertexTriangles, intersectingEdges_);
+    if (markedConstraints_) {
+      // The swaps below only rewrite rows of the crossed edges' quads, all among the rows on
+      // either side of a crossed edge; their marks are set again afterwards.
+      cavityRows_.clear();
+      for (const EdgeConstraint& edge : intersectingEdges_.Items()) {
+        cavityRows_.insert(cavityRows_.end(), {edge.t1, edge.t2});
+      }
+    }
     RemoveIntersectingEdges(constraint, intersectingEdges_);
+    if (markedConstraints_) RemarkAfterSwaps(constraint);
   }
+}
+
+void ConstrainedTriangulator::RemarkAfterSwaps(const EdgeConstraint& constraint) {
+  if (!constraintIndexBuilt_) {
+    BuildConstraintIndex();
+    constraintIndexBuilt_ = true;
+  }
+  for (const int t : cavityRows_) {
+    if (t < 0 || t >= UsedRowCount()) continue;
+    int* row = Row(t);
+    row[kConstraintMarks] = IsConstraintEdge(row[V1], row[V2]) | IsConstraintEdge(row[V2], row[V3]) << 1 |
+                            IsConstraintEdge(row[V3], row[V1]) << 2;
+  }
+  // A constraint the swaps could not bring in may appear later by chance, unmarked; the marks
+  // then no longer name every constraint edge.
+  int t = vertexTriangles[constraint.v1];
+  for (int steps = 0; t != OUT_OF_BOUNDS && steps <= UsedRowCount(); ++steps) {
+    const int* row = Row(t);
+    const int i = row[V1] == constraint.v1 ? 0 : row[V2] == constraint.v1 ? 1 : row[V3] == constraint.v1 ? 2 : -1;
+    if (i < 0) break;
+    if (row[kNextCorner[i]] == constraint.v2) return;
+    t = row[E12 + i];
+    if (t == vertexTriangles[constraint.v1]) break;
+  }
+  markedConstraints_ = false;
 }
 
 bool ConstrainedTriangulator::FindStartingEdge(const std::vector<int>& pointTriangles,

@@ -125,28 +125,42 @@ class ConstrainedTriangulator : public Triangulator {
   /// Takes `units` from the work budget; false once it is spent.
   bool SpendWork(long long units);
   static constexpr long long kWorkPerItem = 16;
-  /// The large-input constraint insertion (ConstrainedTriangulatorCavity.cpp): removes the
-  /// triangles the constraint crosses (`crossed`, from FindIntersectingEdges) and fills the two
-  /// polygons on either side of it with their constrained Delaunay triangulations, in the same
-  /// rows. False, with nothing changed, when it cannot (a point on the constraint, an incomplete
-  /// walk); the caller then swaps edges as for small inputs.
-  bool InsertConstraintByCavity(const EdgeConstraint& constraint, EdgeQueue& crossed);
-  /// The filling part of InsertConstraintByCavity, once the chains are known.
-  bool FillCavity(int a, int b, int crossedCount);
-  /// Scratch storage of InsertConstraintByCavity, kept between constraints.
+  /// The large-input constraint insertion (ConstrainedTriangulatorCavity.cpp): walks from v1 to
+  /// v2 collecting the triangles the constraint crosses and the polygons they leave on either
+  /// side, then fills the two polygons with their constrained Delaunay triangulations in the same
+  /// rows. True when the constraint is an edge afterwards (or was already); false, with nothing
+  /// changed, when a point lies on the constraint or the walk cannot be completed; the caller then
+  /// swaps edges as for small inputs.
+  bool InsertConstraintByCavity(const EdgeConstraint& constraint);
+  /// The filling part of InsertConstraintByCavity, once the polygons are known.
+  void FillCavity();
+  /// DiscardTrianglesViolatingConstraints from the marks of the large-input insertion: the same
+  /// flood fill, reading each row's mark column instead of looking its edges up.
+  void KeepTrianglesInsideMarkedConstraints();
+  /// Column of a row, on the large-input path, with one bit per edge column (E12 = bit 0) set
+  /// when that edge, in the row's direction, is a constraint. The point insertion leaves it 0.
+  static constexpr int kConstraintMarks = kColumns;
+  static_assert(kConstraintMarks < kRowStride);
+  /// True while the marks name every constraint edge of the table: every constraint so far went
+  /// in by InsertConstraintByCavity, or by swapping followed by RemarkAfterSwaps.
+  bool markedConstraints_ = false;
+  /// After a constraint went in by swapping on the large-input path: sets the marks of the rows
+  /// in cavityRows_ (those the swaps may have rewritten) from the constraint index, and clears
+  /// markedConstraints_ when the constraint is not an edge of the table.
+  void RemarkAfterSwaps(const EdgeConstraint& constraint);
+  /// A polygon range to fill: its base edge, the row the triangle on it gets, and the row on the
+  /// other side of the base.
   struct CavityRange {
     int first, last;  ///< polygon places of the base edge
-    int parent;       ///< new triangle on the other side of the base edge, -1 for a-b
+    int row;
+    int parent;
   };
-  static constexpr int kNoOuter = -1000000;  ///< a link not set yet
-  std::vector<int> cavityRows_;
-  std::vector<int> cavityLeft_, cavityRight_;  ///< a, the points on one side in order, b
-  std::vector<int> cavitySide_;   ///< per point: 0, or 1 + the side of the chain holding it
-  std::vector<int> cavityPlace_;  ///< per chain point: its place in its chain
-  std::vector<int> cavityOuter_[2];
+  // Scratch storage of InsertConstraintByCavity, kept between constraints.
+  std::vector<int> cavityRows_;                ///< the crossed rows, from v1 to v2
+  std::vector<int> cavityLeft_, cavityRight_;  ///< v1, the points on one side in order, v2
+  std::vector<int> cavityOuter_[2];  ///< per side: the row beyond each polygon edge (-1 for none)
+  std::vector<int> cavityMarks_[2];  ///< per side: 1 when the polygon edge is a constraint
   std::vector<CavityRange> cavityStack_;
-  std::vector<int> cavityTriangles_;
-  std::vector<int> cavityLinks_;
   /// Starts a new round of visit marks (clearing every flag at once).
   void ClearVisited();
   bool IsVisited(int row) const { return visited[row] == visitMark_; }
