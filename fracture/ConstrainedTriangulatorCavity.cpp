@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
+#include <cmath>
 
 #include "fracture/ConstrainedTriangulator.h"
 
@@ -41,17 +41,19 @@ int EmptyCircleApex(const Vector2* coords, const int* p, int first, int last) {
   const double mx = 0.5 * (double(a.x) + b.x), my = 0.5 * (double(a.y) + b.y);
   const double nx = double(a.y) - b.y, ny = double(b.x) - a.x;  // any length: only order matters
   const double half2 = 0.25 * (nx * nx + ny * ny);
+  // The points lie on one side, so `along` has one sign, and with a negative sign the order
+  // turns: the key is the parameter times that sign, num / |along|, compared as num_i |along_best|
+  // < num_best |along_i| (no division). The first best has key infinity (1 / 0).
   int apex = first + 1;
-  double best = std::numeric_limits<double>::infinity();
+  double bestNum = 1.0, bestAlong = 0.0;
   for (int i = first + 1; i < last; ++i) {
     const Vector2 q = coords[p[i]];
     const double dx = q.x - mx, dy = q.y - my;
-    const double along = dx * nx + dy * ny;
-    const double parameter = (dx * dx + dy * dy - half2) / along;
-    // The points lie on one side, so `along` has one sign; with a negative sign the order turns.
-    const double key = along > 0.0 ? parameter : -parameter;
-    const bool better = key < best;  // selects, not a branch: which point wins is unpredictable
-    best = better ? key : best;
+    const double along = std::fabs(dx * nx + dy * ny);
+    const double num = dx * dx + dy * dy - half2;
+    const bool better = num * bestAlong < bestNum * along;  // selects: the winner is unpredictable
+    bestNum = better ? num : bestNum;
+    bestAlong = better ? along : bestAlong;
     apex = better ? i : apex;
   }
   return apex;
@@ -69,6 +71,8 @@ bool ConstrainedTriangulator::InsertConstraintByCavity(const EdgeConstraint& con
   const auto cornerOf = [](const int* row, int v) {
     return row[V1] == v ? 0 : row[V2] == v ? 1 : row[V3] == v ? 2 : -1;
   };
+  // A hint only: a row of -1 (no neighbour) fetches row 0 instead.
+  const auto prefetch = [&](int t) { __builtin_prefetch(rowOf(t < 0 ? 0 : t)); };
   const auto marked = [](const int* row, int column) { return (row[kConstraintMarks] >> (column - E12)) & 1; };
   // A straight segment meets each triangle once, and a fan has fewer triangles than the table;
   // more steps than rows means the table is not a triangulation around the constraint.
@@ -135,6 +139,9 @@ bool ConstrainedTriangulator::InsertConstraintByCavity(const EdgeConstraint& con
     const int next = rowOf(t)[exitColumn];
     if (next == OUT_OF_BOUNDS || steps > limit) return false;
     const int* row = rowOf(next);
+    // The walk goes on across one of the other two edges, and the row across the other one is
+    // relinked by the fill: fetching both now hides the wait for them.
+    for (int c = E12; c <= E31; ++c) prefetch(row[c]);
     const int k = cornerOf(row, x);
     if (k < 0 || row[kPreviousCorner[k]] != y) return false;
     const int j = kNextCorner[k];  // w's corner: the row is w, y, x from it
