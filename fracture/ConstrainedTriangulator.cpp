@@ -42,12 +42,14 @@ std::vector<int> ConstrainedTriangulator::Triangulate() {
     return {};
   }
   ComputeTriangulation();
+  bool superTriangleDropped = false;
   if (!constraints->empty()) {
     ApplyConstraints();
     if (markedConstraints_ && !budgetExhausted_) {
-      // Every constraint went in by the large-input insertion, which marked it in its row.
+      // Every constraint is in and marked in its row (the large-input insertion).
       constraintsPresent_ = true;
       KeepTrianglesInsideMarkedConstraints();
+      superTriangleDropped = true;
     } else {
       CheckConstraintsPresent();
       DiscardTrianglesViolatingConstraints();
@@ -56,7 +58,7 @@ std::vector<int> ConstrainedTriangulator::Triangulate() {
       platform::Log::Warning("Failed to find final triangle, exiting early.");
     }
   }
-  DiscardTrianglesWithSuperTriangleVertices();
+  if (!superTriangleDropped) DiscardTrianglesWithSuperTriangleVertices();
   return CollectKeptTriangles();
 }
 

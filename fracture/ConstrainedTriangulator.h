@@ -134,8 +134,9 @@ class ConstrainedTriangulator : public Triangulator {
   bool InsertConstraintByCavity(const EdgeConstraint& constraint);
   /// The filling part of InsertConstraintByCavity, once the polygons are known.
   void FillCavity();
-  /// DiscardTrianglesViolatingConstraints from the marks of the large-input insertion: the same
-  /// flood fill, reading each row's mark column instead of looking its edges up.
+  /// DiscardTrianglesViolatingConstraints and DiscardTrianglesWithSuperTriangleVertices from the
+  /// marks of the large-input insertion: the same flood fill, reading each row's mark column
+  /// instead of looking its edges up.
   void KeepTrianglesInsideMarkedConstraints();
   /// Column of a row, on the large-input path, with one bit per edge column (E12 = bit 0) set
   /// when that edge, in the row's direction, is a constraint. The point insertion leaves it 0.

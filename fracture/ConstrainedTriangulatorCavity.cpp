@@ -247,29 +247,34 @@ void ConstrainedTriangulator::FillCavity() {
 
 void ConstrainedTriangulator::KeepTrianglesInsideMarkedConstraints() {
   // The kept set is everything reachable from a row with a constraint edge without crossing one
-  // in the row's direction, as in DiscardTrianglesViolatingConstraints; the skip flags double as
-  // the visit marks.
+  // in the row's direction, as in DiscardTrianglesViolatingConstraints, less the rows touching
+  // the super triangle (which DiscardTrianglesWithSuperTriangleVertices would drop). The rows are
+  // taken first in, first out, and each is fetched when it joins the queue, so that it is at
+  // hand by the time it is taken; the skip flags double as the visit marks.
   std::fill(skipTriangle.begin(), skipTriangle.end(), true);
   const int* table = Table();
-  fillStack_.clear();
-  fillStack_.reserve(static_cast<std::size_t>(UsedRowCount()));
-  const auto pushOpenNeighbours = [&](const int* row) {
-    const int marks = row[kConstraintMarks];
-    for (int c = 0; c < 3; ++c) {
-      if (!((marks >> c) & 1) && row[E12 + c] != OUT_OF_BOUNDS) fillStack_.push_back(row[E12 + c]);
-    }
+  const auto rowOf = [table](int t) { return table + static_cast<std::ptrdiff_t>(t) * kRowStride; };
+  std::vector<int>& queue = fillStack_;
+  queue.resize(static_cast<std::size_t>(UsedRowCount()));
+  std::vector<bool> reached(static_cast<std::size_t>(UsedRowCount()), false);
+  std::size_t head = 0, tail = 0;
+  const auto reach = [&](int t) {
+    if (t == OUT_OF_BOUNDS || reached[static_cast<std::size_t>(t)]) return;
+    reached[static_cast<std::size_t>(t)] = true;
+    __builtin_prefetch(rowOf(t));
+    queue[tail++] = t;
   };
   for (int i = 0; i < UsedRowCount(); ++i) {
-    const int* row = table + static_cast<std::ptrdiff_t>(i) * kRowStride;
-    if (row[kConstraintMarks] == 0 || !skipTriangle[i]) continue;
-    skipTriangle[i] = false;
-    pushOpenNeighbours(row);
-    while (!fillStack_.empty()) {
-      const int t = fillStack_.back();
-      fillStack_.pop_back();
-      if (!skipTriangle[t]) continue;
-      skipTriangle[t] = false;
-      pushOpenNeighbours(table + static_cast<std::ptrdiff_t>(t) * kRowStride);
+    if (rowOf(i)[kConstraintMarks] == 0) continue;
+    reach(i);
+    while (head < tail) {
+      const int t = queue[head++];
+      const int* row = rowOf(t);
+      const int marks = row[kConstraintMarks];
+      if (!((marks >> 0) & 1)) reach(row[E12]);
+      if (!((marks >> 1) & 1)) reach(row[E23]);
+      if (!((marks >> 2) & 1)) reach(row[E31]);
+      skipTriangle[static_cast<std::size_t>(t)] = row[V1] >= N || row[V2] >= N || row[V3] >= N;
     }
   }
 }
