@@ -133,10 +133,8 @@ void ConstrainedTriangulator::ApplyConstraints() {
     }
   }
   // Large outlines fill the region each constraint crosses in one go; the edge swapping below
-  // does quadratic bookkeeping on long crossings. Records with triangle fields need the swaps
-  // (and row numbers that stay as the insertion left them).
+  // does quadratic bookkeeping on long crossings. Records with triangle fields need the swaps.
   const bool large = N > kLargeTriangulationInput && trackedCallerEdges_.empty();
-  if (large) RenumberRowsAlongConstraints();
   // -1 marks a point that is in no triangle (left out by the insertion); its constraints are
   // skipped instead of starting from an unrelated row.
   vertexTriangles.assign(static_cast<std::size_t>(N) + 3, OUT_OF_BOUNDS);
@@ -177,43 +175,6 @@ void ConstrainedTriangulator::ApplyConstraints() {
     RemoveIntersectingEdges(constraint, intersectingEdges_);
     if (markedConstraints_) RemarkAfterSwaps(constraint);
   }
-}
-
-void ConstrainedTriangulator::RenumberRowsAlongConstraints() {
-  // Rank of a point: the first constraint that starts at it; points that start none come last.
-  const int rowCount = UsedRowCount();
-  const int constraintCount = static_cast<int>(constraints->size());
-  std::vector<int>& rank = renumberRank_;
-  rank.assign(static_cast<std::size_t>(N) + 3, constraintCount);
-  for (int i = constraintCount - 1; i >= 0; --i) {
-    const EdgeConstraint& edge = (*constraints)[static_cast<std::size_t>(i)];
-    if (IsUsableConstraint(edge)) rank[static_cast<std::size_t>(edge.v1)] = i;
-  }
-  // Rows by the smallest rank of their corners (a counting sort, so equal keys keep their order).
-  std::vector<int>& place = renumberPlace_;
-  std::vector<int>& count = renumberCount_;
-  count.assign(static_cast<std::size_t>(constraintCount) + 2, 0);
-  place.resize(static_cast<std::size_t>(rowCount));
-  int* table = Table();
-  for (int r = 0; r < rowCount; ++r) {
-    const int* row = table + static_cast<std::ptrdiff_t>(r) * kRowStride;
-    const int key = std::min({rank[row[V1]], rank[row[V2]], rank[row[V3]]});
-    place[r] = key;
-    ++count[static_cast<std::size_t>(key) + 1];
-  }
-  for (std::size_t k = 1; k < count.size(); ++k) count[k] += count[k - 1];
-  for (int r = 0; r < rowCount; ++r) place[r] = count[static_cast<std::size_t>(place[r])]++;
-  // The rows in their new places, the neighbour columns renamed.
-  std::vector<int>& copy = renumberRows_;
-  copy.resize(static_cast<std::size_t>(rowCount) * kRowStride);
-  for (int r = 0; r < rowCount; ++r) {
-    const int* from = table + static_cast<std::ptrdiff_t>(r) * kRowStride;
-    int* to = copy.data() + static_cast<std::ptrdiff_t>(place[r]) * kRowStride;
-    to[V1] = from[V1], to[V2] = from[V2], to[V3] = from[V3];
-    for (int c = E12; c <= E31; ++c) to[c] = from[c] == OUT_OF_BOUNDS ? OUT_OF_BOUNDS : place[from[c]];
-    for (int c = kColumns; c < kRowStride; ++c) to[c] = from[c];
-  }
-  std::copy(copy.begin(), copy.end(), table);
 }
 
 void ConstrainedTriangulator::RemarkAfterSwaps(const EdgeConstraint& constraint) {

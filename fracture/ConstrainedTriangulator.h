@@ -149,11 +149,6 @@ class ConstrainedTriangulator : public Triangulator {
   /// in cavityRows_ (those the swaps may have rewritten) from the constraint index, and clears
   /// markedConstraints_ when the constraint is not an edge of the table.
   void RemarkAfterSwaps(const EdgeConstraint& constraint);
-  /// Before the large-input insertion: moves the rows so that those around the first constraints
-  /// come first (the insertion order scatters neighbouring rows over the table, and the
-  /// constraints are inserted in their order, so the walks then read the table nearly in order).
-  void RenumberRowsAlongConstraints();
-  std::vector<int> renumberRank_, renumberPlace_, renumberCount_, renumberRows_;
   /// A polygon range to fill: its base edge, the row the triangle on it gets, and the row on the
   /// other side of the base.
   struct CavityRange {
