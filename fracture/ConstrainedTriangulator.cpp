@@ -41,6 +41,17 @@ std::vector<int> ConstrainedTriangulator::Triangulate() {
   if (HasDegenerateScale()) {
     return {};
   }
+  if (N > kLargeTriangulationInput && !constraints->empty() &&
+      std::none_of(constraints->begin(), constraints->end(), [](const EdgeConstraint& edge) {
+        return edge.t1 != OUT_OF_BOUNDS || edge.t2 != OUT_OF_BOUNDS;
+      })) {
+    if (TriangulateAlongConstraints()) {
+      constraintsPresent_ = true;
+      KeepTrianglesInsideMarkedConstraints();
+      return CollectKeptTriangles();
+    }
+    ResetTable();
+  }
   ComputeTriangulation();
   bool superTriangleDropped = false;
   if (!constraints->empty()) {

@@ -125,6 +125,22 @@ class ConstrainedTriangulator : public Triangulator {
   /// Takes `units` from the work budget; false once it is spent.
   bool SpendWork(long long units);
   static constexpr long long kWorkPerItem = 16;
+  /// The first large-input route (ConstrainedTriangulatorAlongOutline.cpp): inserts the points
+  /// in the order the constraints name them and each constraint right after its ends, keeping the
+  /// table a constrained Delaunay triangulation with every constraint marked. False when it gives
+  /// up (a point it cannot place or that lies on a constraint, a constraint that does not go in,
+  /// or far more flips than points, as points along a smooth curve cause); the table must then be
+  /// reset for the randomised route.
+  bool TriangulateAlongConstraints();
+  /// Inserts point p by a walk from row `start` (set to a row holding p afterwards), splitting
+  /// its triangle and flipping without swapping marked edges. False when the route gives up.
+  bool InsertPointKeepingConstraints(int p, int& start);
+  /// FlipAround that never swaps a marked edge and moves the marks with the edges.
+  bool FlipKeepingConstraints(int p, int t1, int opposite1, int t2, int opposite2, int t3, int opposite3);
+  /// Empties the table back to the super triangle alone.
+  void ResetTable();
+  std::vector<std::pair<int, int>> markedFlipStack_;
+  long long flipsLeft_ = 0;  ///< flips TriangulateAlongConstraints may still make
   /// The large-input constraint insertion (ConstrainedTriangulatorCavity.cpp): walks from v1 to
   /// v2 collecting the triangles the constraint crosses and the polygons they leave on either
   /// side, then fills the two polygons with their constrained Delaunay triangulations in the same

@@ -156,10 +156,7 @@ std::vector<TriangulationPoint> Triangulator::SortPointsIntoBins() {
 bool Triangulator::ComputeTriangulation() {
   const std::vector<TriangulationPoint> sorted =
       N > kLargeTriangulationInput ? LargeInputOrder(points, N) : SortPointsIntoBins();
-  coords_.resize(points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    coords_[i] = points[i].coords;
-  }
+  PackCoordinates();
   int last = 0;
   int t = SUPERTRIANGLE;
   // Budgets of all the walks and of all the flips together, kWorkPerPoint x N x log2(N) each.
@@ -181,6 +178,13 @@ bool Triangulator::ComputeTriangulation() {
   }
   usedRowCount_ = last + 1;
   return true;
+}
+
+void Triangulator::PackCoordinates() {
+  coords_.resize(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    coords_[i] = points[i].coords;
+  }
 }
 
 int Triangulator::LocateAndInsert(const TriangulationPoint& point, int startRow, int& lastRow) {

@@ -72,6 +72,10 @@ class Triangulator {
   /// Rows filled so far (the super triangle plus two per inserted point); rows beyond are unused
   /// when a point could not be inserted.
   int UsedRowCount() const { return usedRowCount_; }
+  /// Sets the count of filled rows (for insertions made outside ComputeTriangulation).
+  void SetUsedRowCount(int rows) { usedRowCount_ = rows; }
+  /// Fills the packed coordinates that Coords reads from `points` (ComputeTriangulation does it).
+  void PackCoordinates();
   /// True once NormalizeCoordinates found no usable extent (zero, infinite or NaN scale).
   bool HasDegenerateScale() const { return degenerateScale_; }
   /// Point indices of every row whose skip flag is clear, in row order.
