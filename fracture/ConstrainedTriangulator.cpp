@@ -46,6 +46,7 @@ std::vector<int> ConstrainedTriangulator::Triangulate() {
         return edge.t1 != OUT_OF_BOUNDS || edge.t2 != OUT_OF_BOUNDS;
       })) {
     if (TriangulateAlongConstraints()) {
+      alongConstraints_ = true;
       constraintsPresent_ = true;
       KeepTrianglesInsideMarkedConstraints();
       return CollectKeptTriangles();

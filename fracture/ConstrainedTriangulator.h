@@ -62,6 +62,9 @@ class ConstrainedTriangulator : public Triangulator {
   /// After Triangulate: whether forcing the constraints in ran out of its work budget (outlines
   /// that cross themselves trade edges back and forth until it does).
   bool WorkBudgetSpent() const { return budgetExhausted_; }
+  /// After Triangulate: whether the large-input route along the constraints made the result
+  /// (false for small inputs and when that route gave up for the randomised one).
+  bool TriangulatedAlongConstraints() const { return alongConstraints_; }
   /// Points that the insertion placed in the triangulation (the rest were left out).
   int InsertedPointCount() const { return (UsedRowCount() - 1) / 2; }
   /// Whether a walk that cannot reach a constraint's end logs the warning (once per
@@ -128,9 +131,10 @@ class ConstrainedTriangulator : public Triangulator {
   /// The first large-input route (ConstrainedTriangulatorAlongOutline.cpp): inserts the points
   /// in the order the constraints name them and each constraint right after its ends, keeping the
   /// table a constrained Delaunay triangulation with every constraint marked. False when it gives
-  /// up (a point it cannot place or that lies on a constraint, a constraint that does not go in,
-  /// or far more flips than points, as points along a smooth curve cause); the table must then be
-  /// reset for the randomised route.
+  /// up (a point it cannot place, that lies on a constraint or on another point, a constraint
+  /// that does not go in, far more flips than points, as points along a smooth curve or a long
+  /// straight run cause, or far more walk steps, as constraints that do not follow one another
+  /// cause); the table must then be reset for the randomised route.
   bool TriangulateAlongConstraints();
   /// Inserts point p by a walk from row `start` (set to a row holding p afterwards), splitting
   /// its triangle and flipping without swapping marked edges. False when the route gives up.
@@ -141,6 +145,8 @@ class ConstrainedTriangulator : public Triangulator {
   void ResetTable();
   std::vector<std::pair<int, int>> markedFlipStack_;
   long long flipsLeft_ = 0;  ///< flips TriangulateAlongConstraints may still make
+  long long stepsLeft_ = 0;  ///< walk steps it may still take
+  bool alongConstraints_ = false;
   /// The large-input constraint insertion (ConstrainedTriangulatorCavity.cpp): walks from v1 to
   /// v2 collecting the triangles the constraint crosses and the polygons they leave on either
   /// side, then fills the two polygons with their constrained Delaunay triangulations in the same

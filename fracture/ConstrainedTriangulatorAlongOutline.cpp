@@ -19,8 +19,10 @@ namespace {
 
 using platform::Vector2;
 
-constexpr long long kFlipsPerPoint = 8;  ///< more than this on average: give up
-constexpr long long kFlipAllowance = 4096;
+// More flips or walk steps than these per point on average, plus the allowance: give up.
+constexpr long long kFlipsPerPoint = 8;
+constexpr long long kStepsPerPoint = 16;
+constexpr long long kAllowance = 4096;
 
 }  // namespace
 
@@ -39,7 +41,8 @@ bool ConstrainedTriangulator::TriangulateAlongConstraints() {
   vertexTriangles[static_cast<std::size_t>(N)] = SUPERTRIANGLE;
   vertexTriangles[static_cast<std::size_t>(N) + 1] = SUPERTRIANGLE;
   vertexTriangles[static_cast<std::size_t>(N) + 2] = SUPERTRIANGLE;
-  flipsLeft_ = kFlipAllowance;
+  flipsLeft_ = kAllowance;
+  stepsLeft_ = kAllowance;
   int inserted = 0;
   int start = SUPERTRIANGLE;
   const auto insert = [&](int p) {
@@ -47,6 +50,7 @@ bool ConstrainedTriangulator::TriangulateAlongConstraints() {
     if (!InsertPointKeepingConstraints(p, start)) return false;
     ++inserted;
     flipsLeft_ += kFlipsPerPoint;
+    stepsLeft_ += kStepsPerPoint;
     return true;
   };
   for (const EdgeConstraint& constraint : *constraints) {
@@ -81,11 +85,12 @@ bool ConstrainedTriangulator::InsertPointKeepingConstraints(int p, int& start) {
   const Vector2 q = coords[p];
   if (!(q.x == q.x && q.y == q.y)) return false;  // NaN: the randomised route leaves it out
   const int rows = UsedRowCount();
-  // The walk towards q; it may circle only on a triangulation that is not Delaunay in places, so
-  // it is bounded, and a point it cannot reach ends this route.
+  // The walk towards q. Along an outline it takes a step or two; it may circle on a
+  // triangulation that is not Delaunay in places, and it is long when the constraints do not
+  // follow one another, so the steps are counted, and a point it cannot reach ends this route.
   int t = start;
   for (int budget = rows + 1;; --budget) {
-    if (budget <= 0 || t == OUT_OF_BOUNDS) return false;
+    if (budget <= 0 || t == OUT_OF_BOUNDS || --stepsLeft_ < 0) return false;
     const int* row = rowOf(t);
     const Vector2 a = coords[row[V1]], b = coords[row[V2]], c = coords[row[V3]];
     const auto cross = [](const Vector2& u, const Vector2& w) { return u.x * w.y - u.y * w.x; };
@@ -97,7 +102,9 @@ bool ConstrainedTriangulator::InsertPointKeepingConstraints(int p, int& start) {
     } else if (ca > 0.0f) {
       t = row[E31];
     } else {
-      // On a constraint edge the split would leave a flat triangle that no flip may remove.
+      // On a corner, or on a constraint edge, the split would leave a flat triangle that no
+      // flip may (or should) remove.
+      if (q == a || q == b || q == c) return false;
       const int marks = row[kConstraintMarks];
       if (((marks & 1) && ab == 0.0f) || ((marks & 2) && bc == 0.0f) || ((marks & 4) && ca == 0.0f)) return false;
       break;
