@@ -215,8 +215,40 @@ int Triangulator::LocateAndInsert(const TriangulationPoint& point, int startRow,
       return lastRow;
     }
   }
+  // Large inputs: a walk that circled (rounding on nearly collinear points can make the three
+  // side tests disagree between neighbours) tries once more, with the tests in a changing order
+  // and in double precision, which cannot circle for long.
+  if (t != OUT_OF_BOUNDS && N > kLargeTriangulationInput) {
+    const int found = LocateStochastically(p, t, lastRow + 1);
+    if (found != OUT_OF_BOUNDS) {
+      InsertPointIntoTriangle(point.index, found, lastRow);
+      lastRow += 2;
+      return lastRow;
+    }
+  }
   // Left out. A walk that fell off the table would otherwise stop every later search at once.
   return t == OUT_OF_BOUNDS ? lastRow : t;
+}
+
+int Triangulator::LocateStochastically(const Vector2& p, int startRow, int maxSteps) const {
+  const auto side = [&](const Vector2& a, const Vector2& b) {
+    return (double(b.x) - a.x) * (double(p.y) - a.y) - (double(b.y) - a.y) * (double(p.x) - a.x);
+  };
+  std::uint32_t state = 0x9E3779B9u;
+  int t = startRow;
+  for (int step = 0; step < maxSteps && t != OUT_OF_BOUNDS; ++step) {
+    const int* row = Row(t);
+    state ^= state << 13, state ^= state >> 17, state ^= state << 5;  // xorshift
+    const int first = static_cast<int>(state % 3);
+    int next = -2;
+    for (int k = 0; k < 3 && next == -2; ++k) {
+      const int edge = (first + k) % 3;
+      if (side(coords_[row[edge]], coords_[row[(edge + 1) % 3]]) > 0.0) next = row[E12 + edge];
+    }
+    if (next == -2) return t;
+    t = next;
+  }
+  return OUT_OF_BOUNDS;
 }
 
 void Triangulator::InsertPointIntoTriangle(int p, int t, int lastRow) {

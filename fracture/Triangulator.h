@@ -141,6 +141,9 @@ class Triangulator {
   void FlipAround(int p, int t1, int opposite1, int t2, int opposite2, int t3, int opposite3);
   /// Inserts one point by walking from `startRow`; returns the row to start the next walk from.
   int LocateAndInsert(const TriangulationPoint& point, int startRow, int& lastRow);
+  /// The row holding p by a walk from `startRow` that tests the edges in a pseudo-random order,
+  /// in double precision; -1 when it does not arrive within `maxSteps` or falls off the table.
+  int LocateStochastically(const platform::Vector2& p, int startRow, int maxSteps) const;
   /// The body of SwapQuadDiagonalIfNeeded, inlined into the flip loop (defined in the .cpp, the
   /// only place that uses it): the flips are most of the cost of a triangulation.
   /// Works on the raw table and coordinates so the loop keeps them in registers.

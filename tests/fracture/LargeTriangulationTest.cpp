@@ -53,6 +53,21 @@ std::vector<Vector2> Star(int count, bool jagged, float scale, Vector2 centre, u
   return points;
 }
 
+// A star whose radius alternates between runs of `run` random points (1 + amplitude x a random
+// number) and runs along a smooth wave (1 + amplitude / 2 x (1 + sin 13 theta)).
+std::vector<Vector2> StarWithRuns(int count, float amplitude, int run, float scale, unsigned seed) {
+  std::mt19937 engine(seed);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<Vector2> points;
+  for (int i = 0; i < count; ++i) {
+    const float theta = 2.0f * std::numbers::pi_v<float> * float(i) / float(count);
+    const float radius = (i / run) % 2 == 0 ? 1.0f + amplitude * unit(engine)
+                                            : 1.0f + amplitude * 0.5f * (1.0f + std::sin(13.0f * theta));
+    points.push_back(scale * Vector2(radius * std::cos(theta), radius * std::sin(theta)));
+  }
+  return points;
+}
+
 // A square loop with `perSide` points on each side: long runs of points on one line, which the
 // constraints run along and the walks pass through.
 std::vector<Vector2> Square(int perSide, float side) {
@@ -214,6 +229,9 @@ TEST(LargeTriangulationTest, OutlinesAboveTheLimitGiveConstrainedDelaunayTriangu
       Loops("jagged star with loose points inside", kAlongConstraints,
             {Star(3000, true, 1.0f, {0, 0}, 8)}, LoosePoints(1500, 9)),
       Loops("jagged star, constraints out of order", kRandomised, {Star(3000, true, 1.0f, {0, 0}, 10)}),
+      // Nearly collinear points on the smooth runs once made a point-location walk circle until
+      // its budget ran out, which left the point out.
+      Loops("star with smooth and jagged runs", kRandomised, {StarWithRuns(3548, 0.0812f, 515, 4.0f, 59)}),
       Loops("square with points along its sides", kRandomised, {Square(700, 2.0f)}),
       Loops("square with a smooth hole", kRandomised, {Square(600, 8.0f), Star(900, false, 1.5f, {4, 4}, 7)}),
   };
