@@ -70,7 +70,7 @@ bool ConstrainedTriangulator::TriangulateAlongConstraints() {
   for (int p = 0; p < N; ++p) {
     if (!insert(p)) return false;
   }
-  return inserted == N;
+  return inserted == N && !budgetExhausted_;
 }
 
 void ConstrainedTriangulator::ResetTable() {
