@@ -58,10 +58,20 @@ std::vector<int> ConstrainedTriangulator::Triangulate() {
   if (!constraints->empty()) {
     ApplyConstraints();
     if (markedConstraints_ && !budgetExhausted_) {
-      // Every constraint is in and marked in its row (the large-input insertion).
-      constraintsPresent_ = true;
-      KeepTrianglesInsideMarkedConstraints();
-      superTriangleDropped = true;
+      // Every constraint is marked in its row (the large-input insertion). Swaps may have taken
+      // out an earlier constraint that a later one crosses; then not all are present, and the
+      // marks no longer name every constraint edge.
+      if (swappedConstraints_) {
+        CheckConstraintsPresent();
+      } else {
+        constraintsPresent_ = true;
+      }
+      if (constraintsPresent_) {
+        KeepTrianglesInsideMarkedConstraints();
+        superTriangleDropped = true;
+      } else {
+        DiscardTrianglesViolatingConstraints();
+      }
     } else {
       CheckConstraintsPresent();
       DiscardTrianglesViolatingConstraints();
@@ -167,6 +177,7 @@ void ConstrainedTriangulator::ApplyConstraints() {
   budgetExhausted_ = false;
   failedWalks_ = 0;
   markedConstraints_ = large;
+  swappedConstraints_ = false;
   for (std::size_t i = 0; i < constraints->size() && !budgetExhausted_; ++i) {
     const EdgeConstraint constraint = (*constraints)[i];
     if (constraint.v1 == constraint.v2 || !IsUsableConstraint(constraint)) {
@@ -186,6 +197,7 @@ void ConstrainedTriangulator::ApplyConstraints() {
     }
     RemoveIntersectingEdges(constraint, intersectingEdges_);
     if (markedConstraints_) RemarkAfterSwaps(constraint);
+    swappedConstraints_ = true;
   }
 }
 

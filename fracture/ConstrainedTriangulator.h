@@ -167,6 +167,8 @@ class ConstrainedTriangulator : public Triangulator {
   /// True while the marks name every constraint edge of the table: every constraint so far went
   /// in by InsertConstraintByCavity, or by swapping followed by RemarkAfterSwaps.
   bool markedConstraints_ = false;
+  /// Whether some constraint went in by swapping (the swaps do not respect earlier constraints).
+  bool swappedConstraints_ = false;
   /// After a constraint went in by swapping on the large-input path: sets the marks of the rows
   /// in cavityRows_ (those the swaps may have rewritten) from the constraint index, and clears
   /// markedConstraints_ when the constraint is not an edge of the table.

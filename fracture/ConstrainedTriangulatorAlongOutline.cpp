@@ -37,6 +37,7 @@ bool ConstrainedTriangulator::TriangulateAlongConstraints() {
   budgetExhausted_ = false;
   failedWalks_ = 0;
   markedConstraints_ = true;
+  swappedConstraints_ = false;
   vertexTriangles.assign(static_cast<std::size_t>(N) + 3, OUT_OF_BOUNDS);
   vertexTriangles[static_cast<std::size_t>(N)] = SUPERTRIANGLE;
   vertexTriangles[static_cast<std::size_t>(N) + 1] = SUPERTRIANGLE;
@@ -64,13 +65,17 @@ bool ConstrainedTriangulator::TriangulateAlongConstraints() {
     }
     RemoveIntersectingEdges(constraint, intersectingEdges_);
     RemarkAfterSwaps(constraint);
+    swappedConstraints_ = true;
     if (!markedConstraints_ || budgetExhausted_) return false;
   }
   // Points that no constraint names.
   for (int p = 0; p < N; ++p) {
     if (!insert(p)) return false;
   }
-  return inserted == N && !budgetExhausted_;
+  if (inserted != N || budgetExhausted_) return false;
+  // Swaps may have taken out an earlier constraint that a later one crosses (see Triangulate).
+  if (swappedConstraints_) CheckConstraintsPresent();
+  return !swappedConstraints_ || constraintsPresent_;
 }
 
 void ConstrainedTriangulator::ResetTable() {
@@ -105,8 +110,19 @@ bool ConstrainedTriangulator::InsertPointKeepingConstraints(int p, int& start) {
       // On a corner, or on a constraint edge, the split would leave a flat triangle that no
       // flip may (or should) remove.
       if (q == a || q == b || q == c) return false;
-      const int marks = row[kConstraintMarks];
-      if (((marks & 1) && ab == 0.0f) || ((marks & 2) && bc == 0.0f) || ((marks & 4) && ca == 0.0f)) return false;
+      // An edge is a constraint when it is marked in this row or, the other way round, in the
+      // row across it.
+      const auto marked = [&](int column) {
+        if ((row[kConstraintMarks] >> (column - E12)) & 1) return true;
+        const int across = row[column];
+        if (across == OUT_OF_BOUNDS) return false;
+        const int* other = rowOf(across);
+        for (int c2 = 0; c2 < 3; ++c2) {
+          if (other[E12 + c2] == t) return ((other[kConstraintMarks] >> c2) & 1) != 0;
+        }
+        return false;
+      };
+      if ((ab == 0.0f && marked(E12)) || (bc == 0.0f && marked(E23)) || (ca == 0.0f && marked(E31))) return false;
       break;
     }
   }

@@ -144,6 +144,8 @@ bool ConstrainedTriangulator::InsertConstraintByCavity(const EdgeConstraint& con
     for (int c = E12; c <= E31; ++c) prefetch(row[c]);
     const int k = cornerOf(row, x);
     if (k < 0 || row[kPreviousCorner[k]] != y) return false;
+    // The crossed edge as y -> x: a constraint the other way round is marked on this side.
+    if (marked(row, E12 + kPreviousCorner[k])) return false;
     const int j = kNextCorner[k];  // w's corner: the row is w, y, x from it
     const int w = row[j];
     const int acrossXw = E12 + kPreviousCorner[j], acrossWy = E12 + j;

@@ -239,6 +239,35 @@ TEST(LargeTriangulationTest, OutlinesAboveTheLimitGiveConstrainedDelaunayTriangu
   for (const Shape& shape : shapes) ExpectConstrainedDelaunay(shape);
 }
 
+TEST(LargeTriangulationTest, CrossingConstraintsAreReportedMissing) {
+  // Two constraints that cross cannot both be edges. Both routes once reported them present: a
+  // crossed constraint marked only on the far side of its edge was refilled over, and nothing
+  // checked the constraints again afterwards.
+  struct Case {
+    std::string name;
+    std::vector<Vector2> points;
+  };
+  const std::vector<Case> cases = {
+      {"jagged star", Star(3000, true, 1.0f, {0, 0}, 12)},
+      {"circle", Star(3000, false, 1.0f, {0, 0}, 13)},
+      {"square with points along its sides", Square(800, 2.0f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<MeshVertex> vertices;
+    for (const Vector2& p : c.points) vertices.emplace_back(Vector3(p.x, p.y, 0.0f));
+    const int n = static_cast<int>(vertices.size());
+    std::vector<EdgeConstraint> constraints;
+    for (int i = 0; i < n; ++i) constraints.emplace_back(i, (i + 1) % n);
+    for (int i = 0; i < n / 2; i += 101) constraints.emplace_back(i, i + n / 2);  // chords, all crossing
+    ConstrainedTriangulator triangulator(vertices, constraints, kNormal);
+    triangulator.logWarnings = false;
+    const std::vector<int> triangles = triangulator.Triangulate();
+    EXPECT_FALSE(triangulator.ConstraintsPresent());
+    EXPECT_TRUE(std::all_of(triangles.begin(), triangles.end(), [n](int v) { return v >= 0 && v < n; }));
+  }
+}
+
 TEST(LargeTriangulationTest, TheSmallPathMeetsTheSameProperties) {
   // At the limit the specified procedures run; the checks hold for them as well, which keeps the
   // checks honest.
