@@ -4,6 +4,14 @@
 // around the forced edges, and only the triangles on the inner side of the outline kept (a flood
 // fill from the constraint edges), which leaves holes open.
 //
+// Above kLargeTriangulationInput points (LargeInputOrder.h) two faster routes to a constrained
+// Delaunay triangulation of the same outline take over: first the points in the order the
+// constraints name them with each constraint inserted right after its ends
+// (ConstrainedTriangulatorAlongOutline.cpp), and where that gives up, the randomised insertion
+// order with each constraint's crossed region refilled in one go
+// (ConstrainedTriangulatorCavity.cpp). Both mark the constraint edges in the table's rows, which
+// the final fill reads.
+//
 // Orientation: triangles are clockwise in the projection frame, so the kept region lies to the
 // right of every constraint direction v1 -> v2. An outline that runs the other way discards its
 // inside; a hole whose outline runs opposite to the outer one stays open.
