@@ -19,10 +19,13 @@ namespace {
 
 using platform::Vector2;
 
-// More flips or walk steps than these per point on average, plus the allowance: give up.
+// More flips or walk steps than these per point on average, plus the allowance: give up. The
+// flips left unused and carried forward are capped, so that a smooth stretch late in a long
+// outline gives up soon instead of spending what the jagged part before it saved.
 constexpr long long kFlipsPerPoint = 8;
 constexpr long long kStepsPerPoint = 16;
 constexpr long long kAllowance = 4096;
+constexpr long long kMaxUnusedFlips = 4 * kAllowance;
 
 }  // namespace
 
@@ -50,7 +53,7 @@ bool ConstrainedTriangulator::TriangulateAlongConstraints() {
     if (vertexTriangles[static_cast<std::size_t>(p)] != OUT_OF_BOUNDS) return true;
     if (!InsertPointKeepingConstraints(p, start)) return false;
     ++inserted;
-    flipsLeft_ += kFlipsPerPoint;
+    flipsLeft_ = std::min(flipsLeft_ + kFlipsPerPoint, kMaxUnusedFlips);
     stepsLeft_ += kStepsPerPoint;
     return true;
   };
