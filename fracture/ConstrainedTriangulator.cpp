@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <string>
 
 #include "fracture/LargeInputOrder.h"
 #include "fracture/MathUtils.h"
@@ -33,12 +35,81 @@ ConstrainedTriangulator::ConstrainedTriangulator(std::span<const MeshVertex> inp
     : Triangulator(inputPoints, planeNormal), constraints(&constraintList) {}
 
 std::vector<int> ConstrainedTriangulator::Triangulate() {
+  std::vector<int> triangles = TriangulateAndFill();
+  // An empty result, or one that lacks a constraint (an outline wound the wrong way, a point
+  // the projection or the insertion lost), is no success, whatever the insertion reported.
+  if (constraintsPresent_ && !KeptTrianglesHoldEveryConstraint(triangles)) {
+    constraintsPresent_ = false;
+  }
+  if (logWarnings) {
+    int notFinite = 0;
+    for (int i = 0; i < N; ++i) {
+      notFinite += !(std::isfinite(points[i].coords.x) && std::isfinite(points[i].coords.y));
+    }
+    if (notFinite > 0) {
+      platform::Log::Warning("Left out " + std::to_string(notFinite) +
+                             " points whose coordinates are not finite.");
+    }
+  }
+  return triangles;
+}
+
+bool ConstrainedTriangulator::AllPointsOnOneLine() const {
+  const auto finite = [](const platform::Vector2& c) {
+    return std::isfinite(c.x) && std::isfinite(c.y);
+  };
+  int a = 0;
+  while (a < N && !finite(points[a].coords)) ++a;
+  int b = a + 1;
+  while (b < N && (!finite(points[b].coords) || points[b].coords == points[a].coords)) ++b;
+  if (b >= N) return true;
+  const platform::Vector2 axis = points[b].coords - points[a].coords;
+  for (int i = b + 1; i < N; ++i) {
+    const platform::Vector2 d = points[i].coords - points[a].coords;
+    if (finite(d) && axis.x * d.y - axis.y * d.x != 0.0f) return false;
+  }
+  return true;
+}
+
+bool ConstrainedTriangulator::KeptTrianglesHoldEveryConstraint(const std::vector<int>& triangles) {
+  if (triangles.empty()) {
+    return false;
+  }
+  if (!constraintIndexBuilt_) {
+    BuildConstraintIndex();
+    constraintIndexBuilt_ = true;
+  }
+  // A kept triangle runs along a constraint in the constraint's direction (the kept side is to
+  // its right), so each directed slot is looked for in the kept triangles' own directions.
+  std::vector<char> found(constraintEnd_.size(), 0);
+  const auto mark = [&](int from, int to) {
+    if (from < 0 || from >= N) return;
+    for (int i = constraintStart_[from]; i < constraintStart_[from + 1]; ++i) {
+      if (constraintEnd_[i] == to) found[i] = 1;
+    }
+  };
+  for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    mark(triangles[t], triangles[t + 1]);
+    mark(triangles[t + 1], triangles[t + 2]);
+    mark(triangles[t + 2], triangles[t]);
+  }
+  for (int v = 0; v < N; ++v) {
+    for (int i = constraintStart_[v]; i < constraintStart_[v + 1]; ++i) {
+      if (constraintEnd_[i] != v && !found[i]) return false;
+    }
+  }
+  return true;
+}
+
+std::vector<int> ConstrainedTriangulator::TriangulateAndFill() {
   if (N < 3) {
     return {};
   }
   AddSuperTriangle();
   NormalizeCoordinates();
-  if (HasDegenerateScale()) {
+  // Points on one line enclose nothing; forcing constraints in among them would only keep
+  // triangles of zero area.
+  if (HasDegenerateScale() || AllPointsOnOneLine()) {
     return {};
   }
   if (N > kLargeTriangulationInput && !constraints->empty() &&

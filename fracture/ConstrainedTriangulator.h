@@ -56,13 +56,16 @@ class ConstrainedTriangulator : public Triangulator {
 
   /// Triangles on the inner side of the constraints (all Delaunay triangles when there are no
   /// constraints), clockwise, in ascending row order. Constraints with v1 = v2 are skipped;
-  /// constraints naming a point outside the input are ignored.
+  /// constraints naming a point outside the input are ignored. Points with a coordinate that is
+  /// not finite are left out (with a warning, see logWarnings).
   std::vector<int> Triangulate() override;
 
   /// After Triangulate: true when every constraint (with two distinct ends inside the input) is
-  /// an edge of the triangulation and the work budget was not spent. False for outlines that
-  /// cross themselves, pass through one of their own points, or name a point the insertion left
-  /// out; the kept triangles may then leak across or miss part of the outline.
+  /// an edge of a kept triangle, on the triangle's kept side, and the work budget was not spent.
+  /// False for an empty result, and for outlines that cross themselves, pass through one of
+  /// their own points, run the wrong way round, or name a point the insertion left out (one with
+  /// a coordinate that is not finite among them); the kept triangles may then leak across or
+  /// miss part of the outline.
   bool ConstraintsPresent() const { return constraintsPresent_; }
   /// After Triangulate: every triangle of the table that does not touch the super triangle,
   /// whether the fill kept it or not (three point indices each, clockwise, in row order).
@@ -75,8 +78,9 @@ class ConstrainedTriangulator : public Triangulator {
   bool TriangulatedAlongConstraints() const { return alongConstraints_; }
   /// Points that the insertion placed in the triangulation (the rest were left out).
   int InsertedPointCount() const { return (UsedRowCount() - 1) / 2; }
-  /// Whether a walk that cannot reach a constraint's end logs the warning (once per
-  /// triangulation). Callers that report failures their own way turn it off.
+  /// Whether a walk that cannot reach a constraint's end, and points left out for coordinates
+  /// that are not finite, log a warning (once per triangulation each). Callers that report
+  /// failures their own way turn it off.
   bool logWarnings = true;
 
  protected:
@@ -130,6 +134,12 @@ class ConstrainedTriangulator : public Triangulator {
   const std::vector<int>& VertexTriangles() const { return vertexTriangles; }
 
  private:
+  /// Triangulate before the check of the result against the constraints.
+  std::vector<int> TriangulateAndFill();
+  /// Whether the finite points, in the projection frame, all lie on one line (exactly).
+  bool AllPointsOnOneLine() const;
+  /// Whether every usable constraint is a directed edge of one of `triangles` (false for none).
+  bool KeptTrianglesHoldEveryConstraint(const std::vector<int>& triangles);
   bool IsUsableConstraint(const EdgeConstraint& constraint) const;
   /// Sets constraintsPresent_ (after ApplyConstraints).
   void CheckConstraintsPresent();

@@ -17,7 +17,10 @@ namespace fracture {
 class Triangulator {
  public:
   /// Projects the positions of `inputPoints` into a 2D frame of the plane with normal
-  /// `planeNormal` (any length). Fewer than three points leave the triangulator empty.
+  /// `planeNormal` (any length). The frame's first axis runs from the second point to the first;
+  /// when those two do not give one (they coincide, one is not finite, or they differ only along
+  /// the normal), from the next point that does to the first finite point. Without a usable
+  /// normal, the points' own plane is used. Fewer than three points leave the triangulator empty.
   Triangulator(std::span<const MeshVertex> inputPoints, const platform::Vector3& planeNormal);
   virtual ~Triangulator() = default;
   Triangulator(const Triangulator&) = default;
