@@ -35,21 +35,21 @@ ConstrainedTriangulator::ConstrainedTriangulator(std::span<const MeshVertex> inp
     : Triangulator(inputPoints, planeNormal), constraints(&constraintList) {}
 
 std::vector<int> ConstrainedTriangulator::Triangulate() {
+  // Counted in the projection frame before the normalisation, which turns every point's
+  // coordinates infinite when one is.
+  int notFinite = 0;
+  for (int i = 0; i < N && logWarnings; ++i) {
+    notFinite += !(std::isfinite(points[i].coords.x) && std::isfinite(points[i].coords.y));
+  }
   std::vector<int> triangles = TriangulateAndFill();
   // An empty result, or one that lacks a constraint (an outline wound the wrong way, a point
   // the projection or the insertion lost), is no success, whatever the insertion reported.
   if (constraintsPresent_ && !KeptTrianglesHoldEveryConstraint(triangles)) {
     constraintsPresent_ = false;
   }
-  if (logWarnings) {
-    int notFinite = 0;
-    for (int i = 0; i < N; ++i) {
-      notFinite += !(std::isfinite(points[i].coords.x) && std::isfinite(points[i].coords.y));
-    }
-    if (notFinite > 0) {
-      platform::Log::Warning("Left out " + std::to_string(notFinite) +
-                             " points whose coordinates are not finite.");
-    }
+  if (notFinite > 0) {
+    platform::Log::Warning("Points left out for coordinates that are not finite: " +
+                           std::to_string(notFinite) + ".");
   }
   return triangles;
 }

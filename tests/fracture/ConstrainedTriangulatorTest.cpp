@@ -326,10 +326,14 @@ TEST(ConstrainedTriangulatorTest, FirstPointsThatSpanNoFrameAreSkippedAndFailure
     const int count = int(vertices.size());
     const std::vector<int> loop = Loop(c.loopFirst, count - c.loopFirst);
     std::vector<EdgeConstraint> outline = Outline(vertices, {loop}, {c.clockwise});
+    platform::LogCapture log;
     ConstrainedTriangulator triangulator(vertices, outline, kNormal);
-    triangulator.logWarnings = false;
     const std::vector<int> triangles = triangulator.Triangulate();
     const bool present = triangulator.ConstraintsPresent();
+    const bool notFinite = !(std::isfinite(c.xyz[0].x) && std::isfinite(c.xyz[0].y));
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning,
+                        "Points left out for coordinates that are not finite: 1."),
+              notFinite ? 1 : 0);
     if (c.expect != Expect::kEither) {
       EXPECT_EQ(present, c.expect == Expect::kTriangulated);
     }
