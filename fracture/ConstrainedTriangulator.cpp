@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <string>
 
 #include "fracture/LargeInputOrder.h"
 #include "fracture/MathUtils.h"
@@ -33,24 +35,123 @@ ConstrainedTriangulator::ConstrainedTriangulator(std::span<const MeshVertex> inp
     : Triangulator(inputPoints, planeNormal), constraints(&constraintList) {}
 
 std::vector<int> ConstrainedTriangulator::Triangulate() {
+  // Counted in the projection frame before the normalisation, which turns every point's
+  // coordinates infinite when one is.
+  int notFinite = 0;
+  for (int i = 0; i < N && logWarnings; ++i) {
+    notFinite += !(std::isfinite(points[i].coords.x) && std::isfinite(points[i].coords.y));
+  }
+  std::vector<int> triangles = TriangulateAndFill();
+  // An empty result, or one that lacks a constraint (an outline wound the wrong way, a point
+  // the projection or the insertion lost), is no success, whatever the insertion reported.
+  if (constraintsPresent_ && !KeptTrianglesHoldEveryConstraint(triangles)) {
+    constraintsPresent_ = false;
+  }
+  if (notFinite > 0) {
+    platform::Log::Warning("Points left out for coordinates that are not finite: " +
+                           std::to_string(notFinite) + ".");
+  }
+  return triangles;
+}
+
+bool ConstrainedTriangulator::AllPointsOnOneLine() const {
+  const auto finite = [](const platform::Vector2& c) {
+    return std::isfinite(c.x) && std::isfinite(c.y);
+  };
+  int a = 0;
+  while (a < N && !finite(points[a].coords)) ++a;
+  int b = a + 1;
+  while (b < N && (!finite(points[b].coords) || points[b].coords == points[a].coords)) ++b;
+  if (b >= N) return true;
+  const platform::Vector2 axis = points[b].coords - points[a].coords;
+  for (int i = b + 1; i < N; ++i) {
+    const platform::Vector2 d = points[i].coords - points[a].coords;
+    if (finite(d) && axis.x * d.y - axis.y * d.x != 0.0f) return false;
+  }
+  return true;
+}
+
+bool ConstrainedTriangulator::KeptTrianglesHoldEveryConstraint(const std::vector<int>& triangles) {
+  if (triangles.empty()) {
+    return false;
+  }
+  if (!constraintIndexBuilt_) {
+    BuildConstraintIndex();
+    constraintIndexBuilt_ = true;
+  }
+  // A kept triangle runs along a constraint in the constraint's direction (the kept side is to
+  // its right), so each directed slot is looked for in the kept triangles' own directions.
+  std::vector<char> found(constraintEnd_.size(), 0);
+  const auto mark = [&](int from, int to) {
+    if (from < 0 || from >= N) return;
+    for (int i = constraintStart_[from]; i < constraintStart_[from + 1]; ++i) {
+      if (constraintEnd_[i] == to) found[i] = 1;
+    }
+  };
+  for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    mark(triangles[t], triangles[t + 1]);
+    mark(triangles[t + 1], triangles[t + 2]);
+    mark(triangles[t + 2], triangles[t]);
+  }
+  for (int v = 0; v < N; ++v) {
+    for (int i = constraintStart_[v]; i < constraintStart_[v + 1]; ++i) {
+      if (constraintEnd_[i] != v && !found[i]) return false;
+    }
+  }
+  return true;
+}
+
+std::vector<int> ConstrainedTriangulator::TriangulateAndFill() {
   if (N < 3) {
     return {};
   }
   AddSuperTriangle();
   NormalizeCoordinates();
-  if (HasDegenerateScale()) {
+  // Points on one line enclose nothing; forcing constraints in among them would only keep
+  // triangles of zero area.
+  if (HasDegenerateScale() || AllPointsOnOneLine()) {
     return {};
   }
+  if (N > kLargeTriangulationInput && !constraints->empty() &&
+      std::none_of(constraints->begin(), constraints->end(), [](const EdgeConstraint& edge) {
+        return edge.t1 != OUT_OF_BOUNDS || edge.t2 != OUT_OF_BOUNDS;
+      })) {
+    if (TriangulateAlongConstraints()) {
+      alongConstraints_ = true;
+      constraintsPresent_ = true;
+      KeepTrianglesInsideMarkedConstraints();
+      return CollectKeptTriangles();
+    }
+    ResetTable();
+  }
   ComputeTriangulation();
+  bool superTriangleDropped = false;
   if (!constraints->empty()) {
     ApplyConstraints();
-    CheckConstraintsPresent();
-    DiscardTrianglesViolatingConstraints();
+    if (markedConstraints_ && !budgetExhausted_) {
+      // Every constraint is marked in its row (the large-input insertion). Swaps may have taken
+      // out an earlier constraint that a later one crosses; then not all are present, and the
+      // marks no longer name every constraint edge.
+      if (swappedConstraints_) {
+        CheckConstraintsPresent();
+      } else {
+        constraintsPresent_ = true;
+      }
+      if (constraintsPresent_) {
+        KeepTrianglesInsideMarkedConstraints();
+        superTriangleDropped = true;
+      } else {
+        DiscardTrianglesViolatingConstraints();
+      }
+    } else {
+      CheckConstraintsPresent();
+      DiscardTrianglesViolatingConstraints();
+    }
     if (failedWalks_ > 0 && logWarnings) {
       platform::Log::Warning("Failed to find final triangle, exiting early.");
     }
   }
-  DiscardTrianglesWithSuperTriangleVertices();
+  if (!superTriangleDropped) DiscardTrianglesWithSuperTriangleVertices();
   return CollectKeptTriangles();
 }
 
@@ -117,6 +218,16 @@ void ConstrainedTriangulator::ClearVisited() {
 void ConstrainedTriangulator::ApplyConstraints() {
   visited.assign(static_cast<std::size_t>(triangleCount), 0u);
   visitMark_ = 0;
+  trackedCallerEdges_.clear();
+  for (int i = 0; i < static_cast<int>(constraints->size()); ++i) {
+    const EdgeConstraint& edge = (*constraints)[i];
+    if (edge.t1 != OUT_OF_BOUNDS || edge.t2 != OUT_OF_BOUNDS) {
+      trackedCallerEdges_.push_back(i);
+    }
+  }
+  // Large outlines fill the region each constraint crosses in one go; the edge swapping below
+  // does quadratic bookkeeping on long crossings. Records with triangle fields need the swaps.
+  const bool large = N > kLargeTriangulationInput && trackedCallerEdges_.empty();
   // -1 marks a point that is in no triangle (left out by the insertion); its constraints are
   // skipped instead of starting from an unrelated row.
   vertexTriangles.assign(static_cast<std::size_t>(N) + 3, OUT_OF_BOUNDS);
@@ -125,13 +236,6 @@ void ConstrainedTriangulator::ApplyConstraints() {
     vertexTriangles[row[V1]] = i;
     vertexTriangles[row[V2]] = i;
     vertexTriangles[row[V3]] = i;
-  }
-  trackedCallerEdges_.clear();
-  for (int i = 0; i < static_cast<int>(constraints->size()); ++i) {
-    const EdgeConstraint& edge = (*constraints)[i];
-    if (edge.t1 != OUT_OF_BOUNDS || edge.t2 != OUT_OF_BOUNDS) {
-      trackedCallerEdges_.push_back(i);
-    }
   }
   newEdges_.reserve(64);
   // The budget of all the walks, swaps and restoring passes of every constraint together:
@@ -143,21 +247,54 @@ void ConstrainedTriangulator::ApplyConstraints() {
   workLeft_ = kWorkPerItem * items * std::bit_width(static_cast<unsigned long long>(items)) + 4096;
   budgetExhausted_ = false;
   failedWalks_ = 0;
-  // Large outlines fill the region each constraint crosses in one go; the edge swapping below
-  // does quadratic bookkeeping on long crossings. Records with triangle fields need the swaps.
-  const bool large = N > kLargeTriangulationInput && trackedCallerEdges_.empty();
+  markedConstraints_ = large;
+  swappedConstraints_ = false;
   for (std::size_t i = 0; i < constraints->size() && !budgetExhausted_; ++i) {
     const EdgeConstraint constraint = (*constraints)[i];
     if (constraint.v1 == constraint.v2 || !IsUsableConstraint(constraint)) {
       continue;
     }
-    const int failedBefore = failedWalks_;
-    FindIntersectingEdges(constraint, vertexTriangles, intersectingEdges_);
-    if (large && failedWalks_ == failedBefore && InsertConstraintByCavity(constraint, intersectingEdges_)) {
+    if (large && InsertConstraintByCavity(constraint)) {
       continue;
     }
+    FindIntersectingEdges(constraint, vertexTriangles, intersectingEdges_);
+    if (markedConstraints_) {
+      // The swaps below only rewrite rows of the crossed edges' quads, all among the rows on
+      // either side of a crossed edge; their marks are set again afterwards.
+      cavityRows_.clear();
+      for (const EdgeConstraint& edge : intersectingEdges_.Items()) {
+        cavityRows_.insert(cavityRows_.end(), {edge.t1, edge.t2});
+      }
+    }
     RemoveIntersectingEdges(constraint, intersectingEdges_);
+    if (markedConstraints_) RemarkAfterSwaps(constraint);
+    swappedConstraints_ = true;
   }
+}
+
+void ConstrainedTriangulator::RemarkAfterSwaps(const EdgeConstraint& constraint) {
+  if (!constraintIndexBuilt_) {
+    BuildConstraintIndex();
+    constraintIndexBuilt_ = true;
+  }
+  for (const int t : cavityRows_) {
+    if (t < 0 || t >= UsedRowCount()) continue;
+    int* row = Row(t);
+    row[kConstraintMarks] = IsConstraintEdge(row[V1], row[V2]) | IsConstraintEdge(row[V2], row[V3]) << 1 |
+                            IsConstraintEdge(row[V3], row[V1]) << 2;
+  }
+  // A constraint the swaps could not bring in may appear later by chance, unmarked; the marks
+  // then no longer name every constraint edge.
+  int t = vertexTriangles[constraint.v1];
+  for (int steps = 0; t != OUT_OF_BOUNDS && steps <= UsedRowCount(); ++steps) {
+    const int* row = Row(t);
+    const int i = row[V1] == constraint.v1 ? 0 : row[V2] == constraint.v1 ? 1 : row[V3] == constraint.v1 ? 2 : -1;
+    if (i < 0) break;
+    if (row[kNextCorner[i]] == constraint.v2) return;
+    t = row[E12 + i];
+    if (t == vertexTriangles[constraint.v1]) break;
+  }
+  markedConstraints_ = false;
 }
 
 bool ConstrainedTriangulator::FindStartingEdge(const std::vector<int>& pointTriangles,

@@ -4,6 +4,14 @@
 // around the forced edges, and only the triangles on the inner side of the outline kept (a flood
 // fill from the constraint edges), which leaves holes open.
 //
+// Above kLargeTriangulationInput points (LargeInputOrder.h) two faster routes to a constrained
+// Delaunay triangulation of the same outline take over: first the points in the order the
+// constraints name them with each constraint inserted right after its ends
+// (ConstrainedTriangulatorAlongOutline.cpp), and where that gives up, the randomised insertion
+// order with each constraint's crossed region refilled in one go
+// (ConstrainedTriangulatorCavity.cpp). Both mark the constraint edges in the table's rows, which
+// the final fill reads.
+//
 // Orientation: triangles are clockwise in the projection frame, so the kept region lies to the
 // right of every constraint direction v1 -> v2. An outline that runs the other way discards its
 // inside; a hole whose outline runs opposite to the outer one stays open.
@@ -48,13 +56,16 @@ class ConstrainedTriangulator : public Triangulator {
 
   /// Triangles on the inner side of the constraints (all Delaunay triangles when there are no
   /// constraints), clockwise, in ascending row order. Constraints with v1 = v2 are skipped;
-  /// constraints naming a point outside the input are ignored.
+  /// constraints naming a point outside the input are ignored. Points with a coordinate that is
+  /// not finite are left out (with a warning, see logWarnings).
   std::vector<int> Triangulate() override;
 
   /// After Triangulate: true when every constraint (with two distinct ends inside the input) is
-  /// an edge of the triangulation and the work budget was not spent. False for outlines that
-  /// cross themselves, pass through one of their own points, or name a point the insertion left
-  /// out; the kept triangles may then leak across or miss part of the outline.
+  /// an edge of a kept triangle, on the triangle's kept side, and the work budget was not spent.
+  /// False for an empty result, and for outlines that cross themselves, pass through one of
+  /// their own points, run the wrong way round, or name a point the insertion left out (one with
+  /// a coordinate that is not finite among them); the kept triangles may then leak across or
+  /// miss part of the outline.
   bool ConstraintsPresent() const { return constraintsPresent_; }
   /// After Triangulate: every triangle of the table that does not touch the super triangle,
   /// whether the fill kept it or not (three point indices each, clockwise, in row order).
@@ -62,10 +73,14 @@ class ConstrainedTriangulator : public Triangulator {
   /// After Triangulate: whether forcing the constraints in ran out of its work budget (outlines
   /// that cross themselves trade edges back and forth until it does).
   bool WorkBudgetSpent() const { return budgetExhausted_; }
+  /// After Triangulate: whether the large-input route along the constraints made the result
+  /// (false for small inputs and when that route gave up for the randomised one).
+  bool TriangulatedAlongConstraints() const { return alongConstraints_; }
   /// Points that the insertion placed in the triangulation (the rest were left out).
   int InsertedPointCount() const { return (UsedRowCount() - 1) / 2; }
-  /// Whether a walk that cannot reach a constraint's end logs the warning (once per
-  /// triangulation). Callers that report failures their own way turn it off.
+  /// Whether a walk that cannot reach a constraint's end, and points left out for coordinates
+  /// that are not finite, log a warning (once per triangulation each). Callers that report
+  /// failures their own way turn it off.
   bool logWarnings = true;
 
  protected:
@@ -119,34 +134,76 @@ class ConstrainedTriangulator : public Triangulator {
   const std::vector<int>& VertexTriangles() const { return vertexTriangles; }
 
  private:
+  /// Triangulate before the check of the result against the constraints.
+  std::vector<int> TriangulateAndFill();
+  /// Whether the finite points, in the projection frame, all lie on one line (exactly).
+  bool AllPointsOnOneLine() const;
+  /// Whether every usable constraint is a directed edge of one of `triangles` (false for none).
+  bool KeptTrianglesHoldEveryConstraint(const std::vector<int>& triangles);
   bool IsUsableConstraint(const EdgeConstraint& constraint) const;
   /// Sets constraintsPresent_ (after ApplyConstraints).
   void CheckConstraintsPresent();
   /// Takes `units` from the work budget; false once it is spent.
   bool SpendWork(long long units);
   static constexpr long long kWorkPerItem = 16;
-  /// The large-input constraint insertion (ConstrainedTriangulatorCavity.cpp): removes the
-  /// triangles the constraint crosses (`crossed`, from FindIntersectingEdges) and fills the two
-  /// polygons on either side of it with their constrained Delaunay triangulations, in the same
-  /// rows. False, with nothing changed, when it cannot (a point on the constraint, an incomplete
-  /// walk); the caller then swaps edges as for small inputs.
-  bool InsertConstraintByCavity(const EdgeConstraint& constraint, EdgeQueue& crossed);
-  /// The filling part of InsertConstraintByCavity, once the chains are known.
-  bool FillCavity(int a, int b, int crossedCount);
-  /// Scratch storage of InsertConstraintByCavity, kept between constraints.
+  /// The first large-input route (ConstrainedTriangulatorAlongOutline.cpp): inserts the points
+  /// in the order the constraints name them and each constraint right after its ends, keeping the
+  /// table a constrained Delaunay triangulation with every constraint marked. False when it gives
+  /// up (a point it cannot place, that lies on a constraint or on another point, a constraint
+  /// that does not go in, far more flips than points, as points along a smooth curve or a long
+  /// straight run cause, or far more walk steps, as constraints that do not follow one another
+  /// cause); the table must then be reset for the randomised route.
+  bool TriangulateAlongConstraints();
+  /// Inserts point p by a walk from row `start` (set to a row holding p afterwards), splitting
+  /// its triangle and flipping without swapping marked edges. False when the route gives up.
+  bool InsertPointKeepingConstraints(int p, int& start);
+  /// FlipAround that never swaps a marked edge and moves the marks with the edges.
+  bool FlipKeepingConstraints(int p, int t1, int opposite1, int t2, int opposite2, int t3, int opposite3);
+  /// Empties the table back to the super triangle alone.
+  void ResetTable();
+  std::vector<std::pair<int, int>> markedFlipStack_;
+  long long flipsLeft_ = 0;  ///< flips TriangulateAlongConstraints may still make
+  long long stepsLeft_ = 0;  ///< walk steps it may still take
+  bool alongConstraints_ = false;
+  /// The large-input constraint insertion (ConstrainedTriangulatorCavity.cpp): walks from v1 to
+  /// v2 collecting the triangles the constraint crosses and the polygons they leave on either
+  /// side, then fills the two polygons with their constrained Delaunay triangulations in the same
+  /// rows. True when the constraint is an edge afterwards (or was already); false, with nothing
+  /// changed, when a point lies on the constraint or the walk cannot be completed; the caller then
+  /// swaps edges as for small inputs.
+  bool InsertConstraintByCavity(const EdgeConstraint& constraint);
+  /// The filling part of InsertConstraintByCavity, once the polygons are known.
+  void FillCavity();
+  /// DiscardTrianglesViolatingConstraints and DiscardTrianglesWithSuperTriangleVertices from the
+  /// marks of the large-input insertion: the same flood fill, reading each row's mark column
+  /// instead of looking its edges up.
+  void KeepTrianglesInsideMarkedConstraints();
+  /// Column of a row, on the large-input path, with one bit per edge column (E12 = bit 0) set
+  /// when that edge, in the row's direction, is a constraint. The point insertion leaves it 0.
+  static constexpr int kConstraintMarks = kColumns;
+  static_assert(kConstraintMarks < kRowStride);
+  /// True while the marks name every constraint edge of the table: every constraint so far went
+  /// in by InsertConstraintByCavity, or by swapping followed by RemarkAfterSwaps.
+  bool markedConstraints_ = false;
+  /// Whether some constraint went in by swapping (the swaps do not respect earlier constraints).
+  bool swappedConstraints_ = false;
+  /// After a constraint went in by swapping on the large-input path: sets the marks of the rows
+  /// in cavityRows_ (those the swaps may have rewritten) from the constraint index, and clears
+  /// markedConstraints_ when the constraint is not an edge of the table.
+  void RemarkAfterSwaps(const EdgeConstraint& constraint);
+  /// A polygon range to fill: its base edge, the row the triangle on it gets, and the row on the
+  /// other side of the base.
   struct CavityRange {
     int first, last;  ///< polygon places of the base edge
-    int parent;       ///< new triangle on the other side of the base edge, -1 for a-b
+    int row;
+    int parent;
   };
-  static constexpr int kNoOuter = -1000000;  ///< a link not set yet
-  std::vector<int> cavityRows_;
-  std::vector<int> cavityLeft_, cavityRight_;  ///< a, the points on one side in order, b
-  std::vector<int> cavitySide_;   ///< per point: 0, or 1 + the side of the chain holding it
-  std::vector<int> cavityPlace_;  ///< per chain point: its place in its chain
-  std::vector<int> cavityOuter_[2];
+  // Scratch storage of InsertConstraintByCavity, kept between constraints.
+  std::vector<int> cavityRows_;                ///< the crossed rows, from v1 to v2
+  std::vector<int> cavityLeft_, cavityRight_;  ///< v1, the points on one side in order, v2
+  std::vector<int> cavityOuter_[2];  ///< per side: the row beyond each polygon edge (-1 for none)
+  std::vector<int> cavityMarks_[2];  ///< per side: 1 when the polygon edge is a constraint
   std::vector<CavityRange> cavityStack_;
-  std::vector<int> cavityTriangles_;
-  std::vector<int> cavityLinks_;
   /// Starts a new round of visit marks (clearing every flag at once).
   void ClearVisited();
   bool IsVisited(int row) const { return visited[row] == visitMark_; }

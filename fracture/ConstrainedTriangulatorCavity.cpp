@@ -1,14 +1,16 @@
 // The large-input constraint insertion of the constrained triangulator. Forcing a constraint in by
 // swapping diagonals keeps a record of every crossed edge up to date on each swap, which costs the
-// square of the crossing's length; on large jagged outlines crossings are long. Here the crossed
-// triangles are removed at once, which leaves one polygon on each side of the constraint, and each
-// polygon is filled with its constrained Delaunay triangulation: the triangle on a base edge takes
-// the polygon point whose circle through the base holds no other polygon point, and the two
-// smaller polygons on either side of it are filled the same way. The triangulation outside the
-// polygons is untouched and stays constrained Delaunay.
+// square of the crossing's length; on large jagged outlines crossings are long. Here one walk from
+// the constraint's start collects the triangles it crosses, in order, together with the polygon
+// they leave on each side of it and the rows beyond that polygon's edges. The crossed triangles
+// are then replaced, in the same rows, by the constrained Delaunay triangulations of the two
+// polygons: the triangle on a base edge takes the polygon point whose circle through the base
+// holds no other polygon point, and the two smaller polygons on either side of it are filled the
+// same way. The triangulation outside the polygons is untouched and stays constrained Delaunay.
 
 #include <algorithm>
-#include <limits>
+#include <cstddef>
+#include <cmath>
 
 #include "fracture/ConstrainedTriangulator.h"
 
@@ -22,198 +24,261 @@ double Orient(const Vector2& a, const Vector2& b, const Vector2& p) {
   return (double(b.x) - a.x) * (double(p.y) - a.y) - (double(b.y) - a.y) * (double(p.x) - a.x);
 }
 
+// Does p lie ahead of a in the direction of b (the constraint's way, not behind its start)?
+bool Ahead(const Vector2& a, const Vector2& b, const Vector2& p) {
+  return (double(b.x) - a.x) * (double(p.x) - a.x) + (double(b.y) - a.y) * (double(p.y) - a.y) > 0.0;
+}
+
 // The place in p (strictly between first and last) of the point whose circle through the base
 // p[first] - p[last] holds no other point of the range. All of them lie on one side of the base,
 // where the circles through it are nested: a circle's centre lies at signed distance s along the
 // base's normal from the base's middle, and a point q lies inside it exactly when
 // s > (|q - middle|^2 - half^2) / (2 (q - middle) . normal), the point's own circle parameter. The
 // point with the smallest parameter has an empty circle.
-int EmptyCircleApex(const Vector2* coords, const std::vector<int>& p, int first, int last) {
+int EmptyCircleApex(const Vector2* coords, const int* p, int first, int last) {
+  if (last - first == 2) return first + 1;
   const Vector2 a = coords[p[first]], b = coords[p[last]];
   const double mx = 0.5 * (double(a.x) + b.x), my = 0.5 * (double(a.y) + b.y);
   const double nx = double(a.y) - b.y, ny = double(b.x) - a.x;  // any length: only order matters
-  const double half2 = 0.25 * ((double(b.x) - a.x) * (double(b.x) - a.x) + (double(b.y) - a.y) * (double(b.y) - a.y));
+  const double half2 = 0.25 * (nx * nx + ny * ny);
+  // The points lie on one side, so `along` has one sign, and with a negative sign the order
+  // turns: the key is the parameter times that sign, num / |along|, compared as num_i |along_best|
+  // < num_best |along_i| (no division). The first best has key infinity (1 / 0).
   int apex = first + 1;
-  double best = std::numeric_limits<double>::infinity();
+  double bestNum = 1.0, bestAlong = 0.0;
   for (int i = first + 1; i < last; ++i) {
     const Vector2 q = coords[p[i]];
     const double dx = q.x - mx, dy = q.y - my;
-    const double along = dx * nx + dy * ny;
-    const double parameter = (dx * dx + dy * dy - half2) / along;
-    // The points lie on one side, so `along` has one sign; with a negative sign the order turns.
-    const double key = along > 0.0 ? parameter : -parameter;
-    const bool better = key < best;  // selects, not a branch: which point wins is unpredictable
-    best = better ? key : best;
+    const double along = std::fabs(dx * nx + dy * ny);
+    const double num = dx * dx + dy * dy - half2;
+    const bool better = num * bestAlong < bestNum * along;  // selects: the winner is unpredictable
+    bestNum = better ? num : bestNum;
+    bestAlong = better ? along : bestAlong;
     apex = better ? i : apex;
   }
   return apex;
 }
 
-bool SameUndirected(int a1, int a2, int b1, int b2) {
-  return (a1 == b1 && a2 == b2) || (a1 == b2 && a2 == b1);
-}
-
 }  // namespace
 
-bool ConstrainedTriangulator::InsertConstraintByCavity(const EdgeConstraint& constraint,
-                                                       EdgeQueue& crossed) {
-  const std::span<EdgeConstraint> edges = crossed.Items();
-  const int m = static_cast<int>(edges.size());
-  if (m == 0) return true;  // already an edge of the triangulation
+bool ConstrainedTriangulator::InsertConstraintByCavity(const EdgeConstraint& constraint) {
   const Vector2* coords = &Coords(0);
+  int* table = Table();
   const int a = constraint.v1, b = constraint.v2;
+  const Vector2 pa = coords[a], pb = coords[b];
+  const auto side = [&](int v) { return Orient(pa, pb, coords[v]); };
+  const auto rowOf = [table](int t) { return table + static_cast<std::ptrdiff_t>(t) * kRowStride; };
+  const auto cornerOf = [](const int* row, int v) {
+    return row[V1] == v ? 0 : row[V2] == v ? 1 : row[V3] == v ? 2 : -1;
+  };
+  // A hint only: a row of -1 (no neighbour) fetches row 0 instead.
+  const auto prefetch = [&](int t) { __builtin_prefetch(rowOf(t < 0 ? 0 : t)); };
+  const auto marked = [](const int* row, int column) { return (row[kConstraintMarks] >> (column - E12)) & 1; };
+  // A straight segment meets each triangle once, and a fan has fewer triangles than the table;
+  // more steps than rows means the table is not a triangulation around the constraint.
+  const int limit = UsedRowCount();
 
-  // The crossed rows in order, and the polygon points on either side of the constraint.
-  cavityRows_.clear();
-  cavityLeft_.assign(1, a);
-  cavityRight_.assign(1, a);
-  cavityRows_.push_back(edges[0].t1);
-  for (const EdgeConstraint& edge : edges) {
-    cavityRows_.push_back(edge.t2);
-    for (const int v : {edge.v1, edge.v2}) {
-      const double side = Orient(coords[a], coords[b], coords[v]);
-      if (side == 0.0) return false;  // a point on the constraint
-      std::vector<int>& chain = side > 0.0 ? cavityLeft_ : cavityRight_;
-      if (chain.back() != v) chain.push_back(v);
+  // The triangle of a's fan that the constraint leaves through the edge opposite a: the corner
+  // after a lies on the constraint's left, the one before it on its right. Each step turns across
+  // the edge from a to the corner after it.
+  int t = vertexTriangles[a];
+  int x = 0, y = 0, exitColumn = 0;
+  for (int steps = 0;; ++steps) {
+    if (t == OUT_OF_BOUNDS || steps > limit) return false;
+    int* row = rowOf(t);
+    const int i = cornerOf(row, a);
+    if (i < 0) return false;
+    x = row[kNextCorner[i]];
+    y = row[kPreviousCorner[i]];
+    if (x == b) {  // already an edge of the triangulation, in this row as a -> b
+      row[kConstraintMarks] |= 1 << i;
+      return true;
     }
+    if (y == b) {  // ... in this row as b -> a, so as a -> b in the row across it
+      const int opposite = row[E12 + kPreviousCorner[i]];
+      if (opposite == OUT_OF_BOUNDS) return false;
+      int* other = rowOf(opposite);
+      const int k = cornerOf(other, a);
+      if (k < 0 || other[kNextCorner[k]] != b) return false;
+      other[kConstraintMarks] |= 1 << k;
+      return true;
+    }
+    const double sx = side(x), sy = side(y);
+    if (sx > 0.0 && sy < 0.0) {
+      exitColumn = E12 + kNextCorner[i];
+      if (marked(row, exitColumn)) return false;  // crosses another constraint
+      cavityRows_.clear();
+      cavityLeft_.clear();
+      cavityRight_.clear();
+      for (int s = 0; s < 2; ++s) cavityOuter_[s].clear(), cavityMarks_[s].clear();
+      cavityRows_.push_back(t);
+      cavityLeft_.insert(cavityLeft_.end(), {a, x});
+      cavityRight_.insert(cavityRight_.end(), {a, y});
+      const int acrossAx = E12 + i, acrossYa = E12 + kPreviousCorner[i];
+      cavityOuter_[0].push_back(row[acrossAx]);
+      cavityMarks_[0].push_back(marked(row, acrossAx));
+      cavityOuter_[1].push_back(row[acrossYa]);
+      cavityMarks_[1].push_back(marked(row, acrossYa));
+      break;
+    }
+    // A point on the constraint: the swapping insertion deals with it.
+    if ((sx == 0.0 && Ahead(pa, pb, coords[x])) || (sy == 0.0 && Ahead(pa, pb, coords[y]))) {
+      return false;
+    }
+    t = row[E12 + i];
   }
-  cavityLeft_.push_back(b);
-  cavityRight_.push_back(b);
 
-  // Every point of a chain knows its side and place, so each outline edge finds its slot.
-  if (cavitySide_.size() < points.size()) {
-    cavitySide_.assign(points.size(), 0);
-    cavityPlace_.assign(points.size(), 0);
-  }
-  for (int side = 0; side < 2; ++side) {
-    const std::vector<int>& chain = side == 0 ? cavityLeft_ : cavityRight_;
-    for (int i = 1; i + 1 < static_cast<int>(chain.size()); ++i) {
-      cavitySide_[chain[i]] = side + 1;
-      cavityPlace_[chain[i]] = i;
+  // The walk: the current row is left through its edge x -> y (x on the left, y on the right).
+  // The next row holds that edge as y -> x and a third corner w, which either ends the walk (b)
+  // or replaces x or y and adds an edge to the polygon on its side.
+  const auto addEdge = [&](int s, const int* row, int column) {
+    cavityOuter_[s].push_back(row[column]);
+    cavityMarks_[s].push_back(marked(row, column));
+  };
+  for (int steps = 0;; ++steps) {
+    const int next = rowOf(t)[exitColumn];
+    if (next == OUT_OF_BOUNDS || steps > limit) return false;
+    const int* row = rowOf(next);
+    // The walk goes on across one of the other two edges, and the row across the other one is
+    // relinked by the fill: fetching both now hides the wait for them.
+    for (int c = E12; c <= E31; ++c) prefetch(row[c]);
+    const int k = cornerOf(row, x);
+    if (k < 0 || row[kPreviousCorner[k]] != y) return false;
+    // The crossed edge as y -> x: a constraint the other way round is marked on this side.
+    if (marked(row, E12 + kPreviousCorner[k])) return false;
+    const int j = kNextCorner[k];  // w's corner: the row is w, y, x from it
+    const int w = row[j];
+    const int acrossXw = E12 + kPreviousCorner[j], acrossWy = E12 + j;
+    cavityRows_.push_back(next);
+    t = next;
+    if (w == b) {
+      addEdge(0, row, acrossXw);
+      addEdge(1, row, acrossWy);
+      cavityLeft_.push_back(b);
+      cavityRight_.push_back(b);
+      break;
     }
+    const double sw = side(w);
+    // A corner met again right after leaving it: the polygon runs out to a point and back, which
+    // leaves that point inside the polygon (all its edges but one crossed). The swapping
+    // insertion deals with it, as with a point on the constraint.
+    if (sw == 0.0 || w == (sw > 0.0 ? cavityLeft_ : cavityRight_).end()[-2]) return false;
+    if (sw > 0.0) {
+      addEdge(0, row, acrossXw);
+      cavityLeft_.push_back(w);
+      x = w;
+      exitColumn = acrossWy;
+    } else {
+      addEdge(1, row, acrossWy);
+      cavityRight_.push_back(w);
+      y = w;
+      exitColumn = acrossXw;
+    }
+    if (marked(row, exitColumn)) return false;  // crosses another constraint
   }
-  const bool filled = FillCavity(a, b, m);
-  for (const std::vector<int>* chain : {&cavityLeft_, &cavityRight_}) {
-    for (const int v : *chain) cavitySide_[v] = 0;
-  }
-  return filled;
+  SpendWork(2 * static_cast<long long>(cavityRows_.size()));
+  FillCavity();
+  return true;
 }
 
-bool ConstrainedTriangulator::FillCavity(int a, int b, int m) {
+void ConstrainedTriangulator::FillCavity() {
   const Vector2* coords = &Coords(0);
-  // The outer neighbour across each chain edge chain[j] - chain[j + 1], per side.
-  cavityOuter_[0].assign(cavityLeft_.size() - 1, kNoOuter);
-  cavityOuter_[1].assign(cavityRight_.size() - 1, kNoOuter);
-  // Most crossings are short: a scan of the few crossed rows is cheaper than the visit marks,
-  // which sit far apart in memory.
-  const bool shortCrossing = m < 32;
-  if (!shortCrossing) ClearVisited();
-  for (const int row : cavityRows_) {
-    if (row < 0 || row >= UsedRowCount()) return false;
-    if (!shortCrossing) MarkVisited(row);
-  }
-  const auto crossedRow = [&](int row) {
-    if (!shortCrossing) return IsVisited(row);
-    return std::find(cavityRows_.begin(), cavityRows_.end(), row) != cavityRows_.end();
+  int* table = Table();
+  int* pointTriangles = vertexTriangles.data();
+  const int* rows = cavityRows_.data();
+  const auto rowOf = [table](int t) { return table + static_cast<std::ptrdiff_t>(t) * kRowStride; };
+  // The row beyond the polygon edge between `from` and `to` (-1 for none) now faces `row`.
+  const auto relink = [&](int outer, int from, int to, int row) {
+    if (outer == OUT_OF_BOUNDS) return;
+    int* o = rowOf(outer);
+    const int c = o[V1] == from ? 0 : o[V2] == from ? 1 : 2;
+    o[E12 + (o[kNextCorner[c]] == to ? c : kPreviousCorner[c])] = row;
   };
-  int outlineEdges = 0;
-  for (const int row : cavityRows_) {
-    const int* r = Row(row);
-    for (int column = E12; column <= E31; ++column) {
-      const int neighbour = r[column];
-      if (neighbour != OUT_OF_BOUNDS && crossedRow(neighbour)) continue;
-      // The outer row is written at the end; fetching it now hides the wait for it.
-      if (neighbour != OUT_OF_BOUNDS) __builtin_prefetch(Row(neighbour));
-      const int u = r[edgeVertex1[column]], v = r[edgeVertex2[column]];
-      const int inner = (u != a && u != b) ? u : v;
-      const int side = cavitySide_[inner] - 1;
-      if (side < 0) return false;
-      const int last = static_cast<int>(cavityOuter_[side].size());
-      const auto place = [&](int x) {
-        return x == a ? 0 : x == b ? last : cavitySide_[x] - 1 == side ? cavityPlace_[x] : -1;
-      };
-      const int pu = place(u), pv = place(v);
-      if (pu < 0 || pv < 0 || (pu - pv != 1 && pv - pu != 1)) return false;
-      int& slot = cavityOuter_[side][static_cast<std::size_t>(std::min(pu, pv))];
-      if (slot != kNoOuter) return false;
-      slot = neighbour;
-      ++outlineEdges;
-    }
-  }
-  if (outlineEdges != m + 3) return false;
-
-  // Fill both polygons (a, chain..., b) from their base edge a-b. Per new triangle: its three
-  // points (clockwise) and, per edge, the neighbour: an outer row, or -2 - k for new triangle k.
-  cavityTriangles_.clear();
-  cavityLinks_.clear();
-  int roots[2] = {-1, -1};
-  const auto columnOf = [this](int k, int x, int y) {
-    const int* t = &cavityTriangles_[static_cast<std::size_t>(3 * k)];
-    for (int c = 0; c < 3; ++c) {
-      if (SameUndirected(t[c], t[(c + 1) % 3], x, y)) return c;
-    }
-    return 0;
-  };
+  const int leftCount = static_cast<int>(cavityLeft_.size()) - 2;  // triangles on the left
+  const int roots[2] = {rows[0], rows[leftCount]};
+  int used = 0;
+  // Each polygon runs a, its chain, b. On the left of a -> b it runs clockwise, so the triangle on
+  // base first -> last is (first, apex, last) and the base is its edge V3 -> V1; on the right it
+  // runs counter-clockwise, the triangle is (first, last, apex) and the base is V1 -> V2, which
+  // for the root is the constraint a -> b itself.
   for (int side = 0; side < 2; ++side) {
-    const std::vector<int>& p = side == 0 ? cavityLeft_ : cavityRight_;
-    const std::vector<int>& outer = cavityOuter_[side];
-    cavityStack_.assign(1, {0, static_cast<int>(p.size()) - 1, -1});
+    const int* p = side == 0 ? cavityLeft_.data() : cavityRight_.data();
+    const int* outer = cavityOuter_[side].data();
+    const int* outerMarks = cavityMarks_[side].data();
+    const int last = static_cast<int>(side == 0 ? cavityLeft_.size() : cavityRight_.size()) - 1;
+    cavityStack_.clear();
+    cavityStack_.push_back({0, last, rows[used++], roots[1 - side]});
     while (!cavityStack_.empty()) {
       const CavityRange range = cavityStack_.back();
       cavityStack_.pop_back();
-      const int first = range.first, last = range.last;
-      const int apex = EmptyCircleApex(coords, p, first, last);
-      int u = p[first], v = p[apex], w = p[last];
-      if (Orient(coords[u], coords[v], coords[w]) > 0.0) std::swap(v, w);  // clockwise
-      const int k = static_cast<int>(cavityTriangles_.size() / 3);
-      cavityTriangles_.insert(cavityTriangles_.end(), {u, v, w});
-      cavityLinks_.insert(cavityLinks_.end(), {kNoOuter, kNoOuter, kNoOuter});
-      if (range.parent < 0) {
-        roots[side] = k;
-      } else {
-        cavityLinks_[static_cast<std::size_t>(3 * k + columnOf(k, p[first], p[last]))] = -2 - range.parent;
-        cavityLinks_[static_cast<std::size_t>(3 * range.parent + columnOf(range.parent, p[first], p[last]))] = -2 - k;
-      }
-      for (const auto& [from, to] : {std::pair(first, apex), std::pair(apex, last)}) {
+      const int f = range.first, l = range.last;
+      const int apex = EmptyCircleApex(coords, p, f, l);
+      int* row = rowOf(range.row);
+      int marks = 0;
+      // Neighbour across the sub-edge p[from] - p[to] (edge column `column`): the outer row when
+      // the two are adjacent in the polygon, else a new triangle filling the range between them.
+      const auto across = [&](int from, int to, int column) {
         if (to - from == 1) {
-          cavityLinks_[static_cast<std::size_t>(3 * k + columnOf(k, p[from], p[to]))] =
-              outer[static_cast<std::size_t>(from)];
-        } else {
-          cavityStack_.push_back({from, to, k});
+          relink(outer[from], p[from], p[to], range.row);
+          marks |= outerMarks[from] << (column - E12);
+          return outer[from];
         }
+        const int child = rows[used++];
+        cavityStack_.push_back({from, to, child, range.row});
+        return child;
+      };
+      if (side == 0) {
+        row[V1] = p[f], row[V2] = p[apex], row[V3] = p[l];
+        row[E12] = across(f, apex, E12);
+        row[E23] = across(apex, l, E23);
+        row[E31] = range.parent;
+      } else {
+        row[V1] = p[f], row[V2] = p[l], row[V3] = p[apex];
+        row[E12] = range.parent;
+        row[E23] = across(apex, l, E23);
+        row[E31] = across(f, apex, E31);
+        if (range.row == roots[1]) marks |= 1;
       }
+      row[kConstraintMarks] = marks;
+      pointTriangles[row[V1]] = range.row;
+      pointTriangles[row[V2]] = range.row;
+      pointTriangles[row[V3]] = range.row;
     }
   }
-  if (static_cast<int>(cavityTriangles_.size()) != 3 * (m + 1) || roots[0] < 0 || roots[1] < 0) return false;
-  cavityLinks_[static_cast<std::size_t>(3 * roots[0] + columnOf(roots[0], a, b))] = -2 - roots[1];
-  cavityLinks_[static_cast<std::size_t>(3 * roots[1] + columnOf(roots[1], a, b))] = -2 - roots[0];
+}
 
-  SpendWork(m + 1);
-  int* table = Table();
-  for (int k = 0; k <= m; ++k) {
-    const int rowIndex = cavityRows_[static_cast<std::size_t>(k)];
-    int* row = table + static_cast<std::ptrdiff_t>(rowIndex) * kRowStride;
-    for (int c = 0; c < 3; ++c) {
-      row[c] = cavityTriangles_[static_cast<std::size_t>(3 * k + c)];
-      vertexTriangles[row[c]] = rowIndex;
-    }
-    for (int c = 0; c < 3; ++c) {
-      const int code = cavityLinks_[static_cast<std::size_t>(3 * k + c)];
-      const int neighbour = code <= -2 ? cavityRows_[static_cast<std::size_t>(-2 - code)] : code;
-      row[E12 + c] = neighbour;
-      if (code <= -2 || neighbour == OUT_OF_BOUNDS) continue;
-      // The outer row's column across the same edge now faces the new triangle.
-      int* outerRow = table + static_cast<std::ptrdiff_t>(neighbour) * kRowStride;
-      const int x = row[c], y = row[(c + 1) % 3];
-      for (int column = E12; column <= E31; ++column) {
-        if (SameUndirected(outerRow[edgeVertex1[column]], outerRow[edgeVertex2[column]], x, y)) {
-          outerRow[column] = rowIndex;
-          break;
-        }
-      }
+void ConstrainedTriangulator::KeepTrianglesInsideMarkedConstraints() {
+  // The kept set is everything reachable from a row with a constraint edge without crossing one
+  // in the row's direction, as in DiscardTrianglesViolatingConstraints, less the rows touching
+  // the super triangle (which DiscardTrianglesWithSuperTriangleVertices would drop). The rows are
+  // taken first in, first out, and each is fetched when it joins the queue, so that it is at
+  // hand by the time it is taken; the skip flags double as the visit marks.
+  std::fill(skipTriangle.begin(), skipTriangle.end(), true);
+  const int* table = Table();
+  const auto rowOf = [table](int t) { return table + static_cast<std::ptrdiff_t>(t) * kRowStride; };
+  std::vector<int>& queue = fillStack_;
+  queue.resize(static_cast<std::size_t>(UsedRowCount()));
+  std::vector<bool> reached(static_cast<std::size_t>(UsedRowCount()), false);
+  std::size_t head = 0, tail = 0;
+  const auto reach = [&](int t) {
+    if (t == OUT_OF_BOUNDS || reached[static_cast<std::size_t>(t)]) return;
+    reached[static_cast<std::size_t>(t)] = true;
+    __builtin_prefetch(rowOf(t));
+    queue[tail++] = t;
+  };
+  for (int i = 0; i < UsedRowCount(); ++i) {
+    if (rowOf(i)[kConstraintMarks] == 0) continue;
+    reach(i);
+    while (head < tail) {
+      const int t = queue[head++];
+      const int* row = rowOf(t);
+      const int marks = row[kConstraintMarks];
+      if (!((marks >> 0) & 1)) reach(row[E12]);
+      if (!((marks >> 1) & 1)) reach(row[E23]);
+      if (!((marks >> 2) & 1)) reach(row[E31]);
+      skipTriangle[static_cast<std::size_t>(t)] = row[V1] >= N || row[V2] >= N || row[V3] >= N;
     }
   }
-  return true;
 }
 
 }  // namespace fracture

@@ -3,11 +3,12 @@
 // kLargeTriangulationInput points). The bin order keeps consecutive points close, but on points
 // along a curve (the outline of a large cap) it inserts them in the order they lie along it, and
 // every new point then flips a long fan of thin triangles. This order is a biased randomised one:
-// the points are shuffled with a fixed seed, split into rounds of doubling size (the first round
-// the smallest), and each round is sorted along a Hilbert curve, so that each point is inserted
-// near the one before it while the points inserted so far stay a random sample. The expected work
-// per point is then constant whatever the shape of the input. The same input always gives the
-// same order.
+// each point is drawn (by a generator with a fixed seed) into one of a series of rounds, the last
+// with probability 1/2, the one before with 1/4 and so on, the first (about 64 points) taking the
+// rest, and each round is sorted along a Hilbert curve, so that each point is inserted near the
+// one before it while the points inserted so far stay a random sample. The expected work per
+// point is then constant whatever the shape of the input. The same input always gives the same
+// order.
 
 #include <vector>
 

@@ -48,6 +48,51 @@ int BinCoordinate(float scaled, int n) {
   return static_cast<int>(scaled);
 }
 
+bool IsFinite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Two axes make a frame when both are finite and non-zero (e2 is zero whenever e1 is).
+bool SpansPlane(const Vector3& e1, const Vector3& e2) {
+  return IsFinite(e1) && IsFinite(e2) && glm::dot(e2, e2) > 0.0f;
+}
+
+// The frame from points that span it, for when the first two do not (they coincide, one is NaN
+// or infinite, or they differ only along the normal): e1 from the first finite point a towards
+// the first later point b that gives a usable axis (as the first two points give it, a - b),
+// e2 = e1 x normal. Without a usable normal, the normal of a, b and the first point not on
+// their line. Leaves both axes zero when no such points exist, which projects every point onto
+// the same spot (Triangulate then gives an empty result).
+void FrameFromSpanningPoints(std::span<const MeshVertex> points, const Vector3& planeNormal,
+                             Vector3& e1, Vector3& e2) {
+  e1 = e2 = Vector3(0.0f);
+  const Vector3 given = NormaliseOrZero(planeNormal);
+  const bool normalUsable = IsFinite(given) && glm::dot(given, given) > 0.0f;
+  std::size_t a = 0;
+  while (a < points.size() && !IsFinite(points[a].position)) ++a;
+  for (std::size_t b = a + 1; b < points.size(); ++b) {
+    const Vector3& pb = points[b].position;
+    if (!IsFinite(pb)) continue;
+    const Vector3 axis = NormaliseOrZero(points[a].position - pb);
+    if (!IsFinite(axis) || !(glm::dot(axis, axis) > 0.0f)) continue;
+    Vector3 normal = given;
+    for (std::size_t c = b + 1; !normalUsable && c < points.size(); ++c) {
+      if (!IsFinite(points[c].position)) continue;
+      normal = NormaliseOrZero(Cross3(pb - points[a].position, points[c].position - points[a].position));
+      if (IsFinite(normal) && glm::dot(normal, normal) > 0.0f) break;
+    }
+    const Vector3 side = NormaliseOrZero(Cross3(axis, normal));
+    if (SpansPlane(axis, side)) {
+      e1 = axis;
+      e2 = side;
+      return;
+    }
+    // Without a normal, a and b span no plane with the later points (they are all on one
+    // line): no other b does better.
+    if (!normalUsable) return;
+  }
+}
+
 }  // namespace
 
 Triangulator::Triangulator(std::span<const MeshVertex> inputPoints, const Vector3& planeNormal) {
@@ -65,8 +110,11 @@ Triangulator::Triangulator(std::span<const MeshVertex> inputPoints, const Vector
   points.resize(static_cast<std::size_t>(N) + 3);
   normal = planeNormal;
 
-  const Vector3 e1 = NormaliseOrZero(inputPoints[0].position - inputPoints[1].position);
-  const Vector3 e2 = NormaliseOrZero(Cross3(e1, NormaliseOrZero(planeNormal)));
+  Vector3 e1 = NormaliseOrZero(inputPoints[0].position - inputPoints[1].position);
+  Vector3 e2 = NormaliseOrZero(Cross3(e1, NormaliseOrZero(planeNormal)));
+  if (!SpansPlane(e1, e2)) {
+    FrameFromSpanningPoints(inputPoints, planeNormal, e1, e2);
+  }
   for (int i = 0; i < N; ++i) {
     const Vector3& position = inputPoints[i].position;
     points[i] = TriangulationPoint(i, Vector2(glm::dot(e1, position), glm::dot(e2, position)));
@@ -156,10 +204,7 @@ std::vector<TriangulationPoint> Triangulator::SortPointsIntoBins() {
 bool Triangulator::ComputeTriangulation() {
   const std::vector<TriangulationPoint> sorted =
       N > kLargeTriangulationInput ? LargeInputOrder(points, N) : SortPointsIntoBins();
-  coords_.resize(points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    coords_[i] = points[i].coords;
-  }
+  PackCoordinates();
   int last = 0;
   int t = SUPERTRIANGLE;
   // Budgets of all the walks and of all the flips together, kWorkPerPoint x N x log2(N) each.
@@ -181,6 +226,13 @@ bool Triangulator::ComputeTriangulation() {
   }
   usedRowCount_ = last + 1;
   return true;
+}
+
+void Triangulator::PackCoordinates() {
+  coords_.resize(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    coords_[i] = points[i].coords;
+  }
 }
 
 int Triangulator::LocateAndInsert(const TriangulationPoint& point, int startRow, int& lastRow) {
@@ -211,8 +263,40 @@ int Triangulator::LocateAndInsert(const TriangulationPoint& point, int startRow,
       return lastRow;
     }
   }
+  // Large inputs: a walk that circled (rounding on nearly collinear points can make the three
+  // side tests disagree between neighbours) tries once more, with the tests in a changing order
+  // and in double precision, which cannot circle for long.
+  if (t != OUT_OF_BOUNDS && N > kLargeTriangulationInput) {
+    const int found = LocateStochastically(p, t, lastRow + 1);
+    if (found != OUT_OF_BOUNDS) {
+      InsertPointIntoTriangle(point.index, found, lastRow);
+      lastRow += 2;
+      return lastRow;
+    }
+  }
   // Left out. A walk that fell off the table would otherwise stop every later search at once.
   return t == OUT_OF_BOUNDS ? lastRow : t;
+}
+
+int Triangulator::LocateStochastically(const Vector2& p, int startRow, int maxSteps) const {
+  const auto side = [&](const Vector2& a, const Vector2& b) {
+    return (double(b.x) - a.x) * (double(p.y) - a.y) - (double(b.y) - a.y) * (double(p.x) - a.x);
+  };
+  std::uint32_t state = 0x9E3779B9u;
+  int t = startRow;
+  for (int step = 0; step < maxSteps && t != OUT_OF_BOUNDS; ++step) {
+    const int* row = Row(t);
+    state ^= state << 13, state ^= state >> 17, state ^= state << 5;  // xorshift
+    const int first = static_cast<int>(state % 3);
+    int next = -2;
+    for (int k = 0; k < 3 && next == -2; ++k) {
+      const int edge = (first + k) % 3;
+      if (side(coords_[row[edge]], coords_[row[(edge + 1) % 3]]) > 0.0) next = row[E12 + edge];
+    }
+    if (next == -2) return t;
+    t = next;
+  }
+  return OUT_OF_BOUNDS;
 }
 
 void Triangulator::InsertPointIntoTriangle(int p, int t, int lastRow) {

@@ -17,7 +17,10 @@ namespace fracture {
 class Triangulator {
  public:
   /// Projects the positions of `inputPoints` into a 2D frame of the plane with normal
-  /// `planeNormal` (any length). Fewer than three points leave the triangulator empty.
+  /// `planeNormal` (any length). The frame's first axis runs from the second point to the first;
+  /// when those two do not give one (they coincide, one is not finite, or they differ only along
+  /// the normal), from the next point that does to the first finite point. Without a usable
+  /// normal, the points' own plane is used. Fewer than three points leave the triangulator empty.
   Triangulator(std::span<const MeshVertex> inputPoints, const platform::Vector3& planeNormal);
   virtual ~Triangulator() = default;
   Triangulator(const Triangulator&) = default;
@@ -72,6 +75,10 @@ class Triangulator {
   /// Rows filled so far (the super triangle plus two per inserted point); rows beyond are unused
   /// when a point could not be inserted.
   int UsedRowCount() const { return usedRowCount_; }
+  /// Sets the count of filled rows (for insertions made outside ComputeTriangulation).
+  void SetUsedRowCount(int rows) { usedRowCount_ = rows; }
+  /// Fills the packed coordinates that Coords reads from `points` (ComputeTriangulation does it).
+  void PackCoordinates();
   /// True once NormalizeCoordinates found no usable extent (zero, infinite or NaN scale).
   bool HasDegenerateScale() const { return degenerateScale_; }
   /// Point indices of every row whose skip flag is clear, in row order.
@@ -137,6 +144,9 @@ class Triangulator {
   void FlipAround(int p, int t1, int opposite1, int t2, int opposite2, int t3, int opposite3);
   /// Inserts one point by walking from `startRow`; returns the row to start the next walk from.
   int LocateAndInsert(const TriangulationPoint& point, int startRow, int& lastRow);
+  /// The row holding p by a walk from `startRow` that tests the edges in a pseudo-random order,
+  /// in double precision; -1 when it does not arrive within `maxSteps` or falls off the table.
+  int LocateStochastically(const platform::Vector2& p, int startRow, int maxSteps) const;
   /// The body of SwapQuadDiagonalIfNeeded, inlined into the flip loop (defined in the .cpp, the
   /// only place that uses it): the flips are most of the cost of a triangulation.
   /// Works on the raw table and coordinates so the loop keeps them in registers.

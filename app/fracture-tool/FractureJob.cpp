@@ -155,7 +155,7 @@ nlohmann::json RunFractureJob(const ToolOptions& options) {
   for (size_t i = 0; i < fragments.size(); ++i) {
     const std::string name = FragmentName(i);
     std::string file;
-    if (options.format == OutputFormat::Obj) {
+    if (options.format == FragmentFileFormat::Obj) {
       file = name + ".obj";
       folder.WriteFile(file, ObjText(fragments[i], name, name + ".mtl"));
       folder.WriteFile(name + ".mtl", MtlText());
@@ -174,7 +174,7 @@ nlohmann::json RunFractureJob(const ToolOptions& options) {
   return {{"command", options.command == Command::Cut ? "cut" : "slice"},
           {"input", options.input},
           {"output", outDir},
-          {"format", options.format == OutputFormat::Obj ? "obj" : "glb"},
+          {"format", options.format == FragmentFileFormat::Obj ? "obj" : "glb"},
           {"inputMesh", input},
           {"inputVolume", input["volume"]},
           {"fragmentCount", fragments.size()},

@@ -127,9 +127,9 @@ void ParseFlag(std::string_view flag, ArgReader& reader, ToolOptions& options) {
   } else if (flag == "--format") {
     const std::string_view format = reader.Value(flag);
     if (format == "obj") {
-      options.format = OutputFormat::Obj;
+      options.format = FragmentFileFormat::Obj;
     } else if (format == "glb") {
-      options.format = OutputFormat::Glb;
+      options.format = FragmentFileFormat::Glb;
     } else {
       throw UsageError("--format: " + Quoted(format) + " is not obj or glb");
     }

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "fracture/CutPattern.h"
+#include "fracture/FragmentFileFormat.h"
 #include "platform/math/Math.h"
 
 namespace fracture::tool {
 
 enum class Command { Cut, Slice };
-enum class OutputFormat { Obj, Glb };
 
 struct ToolOptions {
   Command command = Command::Cut;
@@ -35,7 +35,7 @@ struct ToolOptions {
   platform::Vector3 normal{0.0f};                 ///< slice plane (slice)
   platform::Vector3 origin{0.0f};
   std::string outDir;  ///< empty: "<input name>-fragments" in the working folder
-  OutputFormat format = OutputFormat::Obj;
+  FragmentFileFormat format = FragmentFileFormat::Obj;
   bool help = false;
   bool strict = false;  ///< every warning makes exit code 3
   CutPattern pattern = CutPattern::Planes;  ///< how the cuts are chosen (cut)

@@ -218,11 +218,12 @@ Fragmenter::Fragments Fragmenter::CreateFragment(const FragmentData& fragmentMes
                                                  GameObject* sourceObject, GameObject* fragmentTemplate,
                                                  GameObject* parent, bool saveToDisk,
                                                  const std::string& saveFolderPath,
-                                                 bool detectFloatingFragments, int& i) {
+                                                 bool detectFloatingFragments, int& i,
+                                                 FragmentFileFormat saveFormat) {
   Fragments fragments;
   if (!CheckSetup(sourceObject, fragmentTemplate, parent)) return fragments;
   std::unique_ptr<FragmentFolder> folder =
-      saveToDisk ? std::make_unique<FragmentFolder>(saveFolderPath) : nullptr;
+      saveToDisk ? std::make_unique<FragmentFolder>(saveFolderPath, saveFormat) : nullptr;
   CreatePiece(fragmentMeshData, sourceObject, fragmentTemplate, parent, detectFloatingFragments,
               MassRule(*sourceObject, false), folder.get(), i, fragments);
   if (folder != nullptr && folder->Count() > 0) folder->Commit();

@@ -74,13 +74,14 @@ class Fragmenter {
                          const platform::Vector3& sliceOrigin, const SliceOptions& options,
                          platform::GameObject* fragmentTemplate, platform::GameObject* parent);
 
-  /// The objects of one piece; none for a piece without triangles (the counter stays).
+  /// The objects of one piece; none for a piece without triangles (the counter stays). Saved
+  /// pieces are written in `saveFormat`.
   static Fragments CreateFragment(const FragmentData& fragmentMeshData,
                                   platform::GameObject* sourceObject,
                                   platform::GameObject* fragmentTemplate,
                                   platform::GameObject* parent, bool saveToDisk,
                                   const std::string& saveFolderPath, bool detectFloatingFragments,
-                                  int& i);
+                                  int& i, FragmentFileFormat saveFormat = FragmentFileFormat::Obj);
 
   /// Frames between an asynchronous pattern fracture's start and its pieces (the worker's time).
   static constexpr int kPatternCutFrames = 2;

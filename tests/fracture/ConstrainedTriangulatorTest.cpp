@@ -286,6 +286,73 @@ TEST(ConstrainedTriangulatorTest, DegenerateInputEndsCleanly) {
   }
 }
 
+// The projection frame comes from the first points that span it, so a first point that
+// repeats the next one, is NaN, or differs from the next only along the normal no longer
+// collapses a valid outline into nothing; and a result that is empty or lacks a constraint is
+// never reported as complete. Small and large (above kLargeTriangulationInput) outlines.
+TEST(ConstrainedTriangulatorTest, FirstPointsThatSpanNoFrameAreSkippedAndFailuresAreReported) {
+  enum class Expect { kTriangulated, kFailed, kEither };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const auto star = [](int count, std::vector<Vector3> before) {
+    for (const Vector2& p : Star(count, 21u)) before.emplace_back(p.x, p.y, 0.0f);
+    return before;
+  };
+  const Vector2 first = Star(30, 21u)[0];
+  const Vector2 firstLarge = Star(2100, 21u)[0];
+  const struct {
+    const char* name;
+    std::vector<Vector3> xyz;
+    int loopFirst;  // the outline runs over the points from here on
+    bool clockwise;
+    Expect expect;
+  } cases[] = {
+      {"first point duplicated", star(30, {{first.x, first.y, 0}}), 1, true, Expect::kEither},
+      {"first point NaN", star(30, {{nan, 0, 0}}), 1, true, Expect::kTriangulated},
+      {"first point infinite", star(30, {{inf, 0, 0}}), 1, true, Expect::kFailed},
+      {"first two apart along the normal", star(30, {{first.x, first.y, 1}}), 1, true,
+       Expect::kTriangulated},
+      {"first point NaN, large", star(2100, {{0, nan, 0}}), 1, true, Expect::kTriangulated},
+      {"first point duplicated, large", star(2100, {{firstLarge.x, firstLarge.y, 0}}), 1, true,
+       Expect::kTriangulated},
+      {"all coincident", std::vector<Vector3>(5, Vector3(1, 2, 0)), 0, true, Expect::kFailed},
+      {"all collinear", {{0, 0, 0}, {1, 1, 0}, {3, 3, 0}, {2, 2, 0}}, 0, true, Expect::kFailed},
+      {"outline wound the wrong way", star(30, {}), 0, false, Expect::kFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<MeshVertex> vertices;
+    for (const Vector3& p : c.xyz) vertices.emplace_back(p);
+    const int count = int(vertices.size());
+    const std::vector<int> loop = Loop(c.loopFirst, count - c.loopFirst);
+    std::vector<EdgeConstraint> outline = Outline(vertices, {loop}, {c.clockwise});
+    platform::LogCapture log;
+    ConstrainedTriangulator triangulator(vertices, outline, kNormal);
+    const std::vector<int> triangles = triangulator.Triangulate();
+    const bool present = triangulator.ConstraintsPresent();
+    const bool notFinite = !(std::isfinite(c.xyz[0].x) && std::isfinite(c.xyz[0].y));
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning,
+                        "Points left out for coordinates that are not finite: 1."),
+              notFinite ? 1 : 0);
+    if (c.expect != Expect::kEither) {
+      EXPECT_EQ(present, c.expect == Expect::kTriangulated);
+    }
+    for (const int index : triangles) {
+      ASSERT_GE(index, 0);
+      ASSERT_LT(index, count);
+      EXPECT_TRUE(std::isfinite(c.xyz[index].x) && std::isfinite(c.xyz[index].y));
+    }
+    if (!present) continue;
+    // Reported complete: the whole outline is there and filled.
+    std::vector<Vector2> xy;
+    for (const Vector3& p : c.xyz) xy.emplace_back(p.x, p.y);
+    const Summary summary = Summarise(triangles, xy, triangulator);
+    EXPECT_TRUE(HasEveryEdge(summary, outline));
+    const double area = std::abs(SignedArea(xy, loop));
+    EXPECT_NEAR(summary.area, area, 1e-4 * area);
+  }
+}
+
 TEST(ConstrainedTriangulatorTest, ConstraintsNamingPointsOutsideTheInputAreIgnored) {
   const std::vector<Vector2> xy = Star(20, 8u);
   const std::vector<MeshVertex> vertices = Vertices(xy);

@@ -27,10 +27,17 @@ using platform::Vector3;
 
 constexpr Vector3 kNormal{0.0f, 0.0f, 1.0f};
 
+// Which large-input route a shape is expected to take: points inserted along the constraints,
+// or the randomised order after that route gave up (smooth curves and long straight runs flip
+// long fans in outline order; constraints out of order make long walks).
+enum class Route { kAlongConstraints, kRandomised };
+
 struct Shape {
   std::string name;
   std::vector<Vector2> points;
   std::vector<std::vector<int>> loops;  ///< the first is the outline, the rest are holes
+  Route route = Route::kRandomised;
+  bool shuffleConstraints = false;  ///< list the constraints in a random order
 };
 
 // A star-like loop of `count` points around `centre`: radius 1 + 0.3 x (random, or a smooth wave).
@@ -42,6 +49,21 @@ std::vector<Vector2> Star(int count, bool jagged, float scale, Vector2 centre, u
     const float theta = 2.0f * std::numbers::pi_v<float> * float(i) / float(count);
     const float radius = jagged ? 1.0f + 0.3f * unit(engine) : 1.0f + 0.3f * std::sin(7.0f * theta);
     points.push_back(centre + scale * Vector2(radius * std::cos(theta), radius * std::sin(theta)));
+  }
+  return points;
+}
+
+// A star whose radius alternates between runs of `run` random points (1 + amplitude x a random
+// number) and runs along a smooth wave (1 + amplitude / 2 x (1 + sin 13 theta)).
+std::vector<Vector2> StarWithRuns(int count, float amplitude, int run, float scale, unsigned seed) {
+  std::mt19937 engine(seed);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<Vector2> points;
+  for (int i = 0; i < count; ++i) {
+    const float theta = 2.0f * std::numbers::pi_v<float> * float(i) / float(count);
+    const float radius = (i / run) % 2 == 0 ? 1.0f + amplitude * unit(engine)
+                                            : 1.0f + amplitude * 0.5f * (1.0f + std::sin(13.0f * theta));
+    points.push_back(scale * Vector2(radius * std::cos(theta), radius * std::sin(theta)));
   }
   return points;
 }
@@ -59,8 +81,18 @@ std::vector<Vector2> Square(int perSide, float side) {
   return points;
 }
 
-Shape Loops(std::string name, const std::vector<std::vector<Vector2>>& loops) {
-  Shape shape{std::move(name), {}, {}};
+// Loose points (in no loop) inside the jagged star of radius 1 around the origin.
+std::vector<Vector2> LoosePoints(int count, unsigned seed) {
+  std::mt19937 engine(seed);
+  std::uniform_real_distribution<float> unit(-0.65f, 0.65f);
+  std::vector<Vector2> points;
+  for (int i = 0; i < count; ++i) points.emplace_back(unit(engine), unit(engine));
+  return points;
+}
+
+Shape Loops(std::string name, Route route, const std::vector<std::vector<Vector2>>& loops,
+            const std::vector<Vector2>& loose = {}) {
+  Shape shape{std::move(name), loose, {}, route};
   for (const std::vector<Vector2>& loop : loops) {
     std::vector<int> indices;
     for (const Vector2& p : loop) {
@@ -134,10 +166,16 @@ void ExpectConstrainedDelaunay(const Shape& shape) {
       constraints.emplace_back(loops[l][i], loops[l][(i + 1) % loops[l].size()]);
     }
   }
+  if (shape.shuffleConstraints) {
+    std::mt19937 engine(99);
+    std::shuffle(constraints.begin(), constraints.end(), engine);
+  }
 
   ConstrainedTriangulator triangulator(vertices, constraints, kNormal);
   const std::vector<int> triangles = triangulator.Triangulate();
   ASSERT_TRUE(triangulator.ConstraintsPresent());
+  EXPECT_EQ(triangulator.TriangulatedAlongConstraints(), shape.route == Route::kAlongConstraints)
+      << "the route the shape was chosen to test";
   ASSERT_EQ(triangulator.InsertedPointCount(), static_cast<int>(vertices.size()));
   std::vector<Vector2> coords;  // the normalised coordinates the triangulation was made in
   for (std::size_t i = 0; i < vertices.size(); ++i) coords.push_back(triangulator.points[i].coords);
@@ -180,24 +218,64 @@ void ExpectConstrainedDelaunay(const Shape& shape) {
 }
 
 TEST(LargeTriangulationTest, OutlinesAboveTheLimitGiveConstrainedDelaunayTriangulations) {
-  const std::vector<Shape> shapes = {
-      Loops("jagged star", {Star(kLargeTriangulationInput + 1, true, 1.0f, {0, 0}, 1)}),
-      Loops("jagged star", {Star(4000, true, 3.0f, {10, -4}, 2)}),
-      Loops("smooth star", {Star(5000, false, 1.0f, {0, 0}, 3)}),
-      Loops("jagged star with two jagged holes",
+  using enum Route;
+  std::vector<Shape> shapes = {
+      Loops("jagged star", kAlongConstraints, {Star(kLargeTriangulationInput + 1, true, 1.0f, {0, 0}, 1)}),
+      Loops("jagged star", kAlongConstraints, {Star(4000, true, 3.0f, {10, -4}, 2)}),
+      Loops("smooth star", kRandomised, {Star(5000, false, 1.0f, {0, 0}, 3)}),
+      Loops("jagged star with two jagged holes", kAlongConstraints,
             {Star(4000, true, 4.0f, {0, 0}, 4), Star(600, true, 0.8f, {1.5f, 0}, 5),
              Star(700, true, 0.8f, {-1.5f, 0.2f}, 6)}),
-      Loops("square with points along its sides", {Square(700, 2.0f)}),
-      Loops("square with a smooth hole", {Square(600, 8.0f), Star(900, false, 1.5f, {4, 4}, 7)}),
+      Loops("jagged star with loose points inside", kAlongConstraints,
+            {Star(3000, true, 1.0f, {0, 0}, 8)}, LoosePoints(1500, 9)),
+      Loops("jagged star, constraints out of order", kRandomised, {Star(3000, true, 1.0f, {0, 0}, 10)}),
+      // Nearly collinear points on the smooth runs once made a point-location walk circle until
+      // its budget ran out, which left the point out.
+      Loops("star with smooth and jagged runs", kRandomised, {StarWithRuns(3548, 0.0812f, 515, 4.0f, 59)}),
+      Loops("square with points along its sides", kRandomised, {Square(700, 2.0f)}),
+      Loops("square with a smooth hole", kRandomised, {Square(600, 8.0f), Star(900, false, 1.5f, {4, 4}, 7)}),
   };
+  shapes[5].shuffleConstraints = true;
   for (const Shape& shape : shapes) ExpectConstrainedDelaunay(shape);
+}
+
+TEST(LargeTriangulationTest, CrossingConstraintsAreReportedMissing) {
+  // Two constraints that cross cannot both be edges. Both routes once reported them present: a
+  // crossed constraint marked only on the far side of its edge was refilled over, and nothing
+  // checked the constraints again afterwards.
+  struct Case {
+    std::string name;
+    std::vector<Vector2> points;
+  };
+  const std::vector<Case> cases = {
+      {"jagged star", Star(3000, true, 1.0f, {0, 0}, 12)},
+      {"circle", Star(3000, false, 1.0f, {0, 0}, 13)},
+      {"square with points along its sides", Square(800, 2.0f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<MeshVertex> vertices;
+    for (const Vector2& p : c.points) vertices.emplace_back(Vector3(p.x, p.y, 0.0f));
+    const int n = static_cast<int>(vertices.size());
+    std::vector<EdgeConstraint> constraints;
+    for (int i = 0; i < n; ++i) constraints.emplace_back(i, (i + 1) % n);
+    for (int i = 0; i < n / 2; i += 101) constraints.emplace_back(i, i + n / 2);  // chords, all crossing
+    ConstrainedTriangulator triangulator(vertices, constraints, kNormal);
+    triangulator.logWarnings = false;
+    const std::vector<int> triangles = triangulator.Triangulate();
+    EXPECT_FALSE(triangulator.ConstraintsPresent());
+    EXPECT_TRUE(std::all_of(triangles.begin(), triangles.end(), [n](int v) { return v >= 0 && v < n; }));
+  }
 }
 
 TEST(LargeTriangulationTest, TheSmallPathMeetsTheSameProperties) {
   // At the limit the specified procedures run; the checks hold for them as well, which keeps the
   // checks honest.
-  ExpectConstrainedDelaunay(Loops("jagged star", {Star(kLargeTriangulationInput, true, 1.0f, {0, 0}, 1)}));
-  ExpectConstrainedDelaunay(Loops("square", {Square(kLargeTriangulationInput / 4, 2.0f)}));
+  // (kRandomised: neither large-input route runs, so neither reports the route along the
+  // constraints.)
+  ExpectConstrainedDelaunay(
+      Loops("jagged star", Route::kRandomised, {Star(kLargeTriangulationInput, true, 1.0f, {0, 0}, 1)}));
+  ExpectConstrainedDelaunay(Loops("square", Route::kRandomised, {Square(kLargeTriangulationInput / 4, 2.0f)}));
 }
 
 TEST(LargeTriangulationTest, LargeDelaunayTriangulationIsDelaunayAndRepeatable) {

@@ -258,7 +258,7 @@ TEST(TriangulatorTest, DegenerateInputGivesAnEmptyOrPartialResult) {
     bool empty;
   } cases[] = {
       {"all coincident", {{2, 3}, {2, 3}, {2, 3}, {2, 3}}, true},
-      {"first two coincident (no frame axis)", {{2, 3}, {2, 3}, {5, 1}, {0, 0}}, true},
+      {"first two coincident", {{2, 3}, {2, 3}, {5, 1}, {0, 0}}, true},
       {"an infinite point", {{1, 0}, {0, 0}, {inf, 1}, {0, 1}}, true},
       {"all NaN", {{nan, nan}, {nan, 0}, {0, nan}}, true},
       {"a NaN point among good ones", {{1, 0}, {0, 0}, {nan, nan}, {0, 1}, {1, 1}}, false},

@@ -25,7 +25,7 @@ TEST(ToolOptionsTest, CutTakesEveryOption) {
   EXPECT_TRUE(o.islands);
   EXPECT_EQ(o.textureScale, platform::Vector2(2.0f, 0.5f));
   EXPECT_EQ(OutputFolder(o), "pieces");
-  EXPECT_EQ(o.format, OutputFormat::Glb);
+  EXPECT_EQ(o.format, FragmentFileFormat::Glb);
 }
 
 TEST(ToolOptionsTest, PatternImpactAndThreads) {
@@ -47,7 +47,7 @@ TEST(ToolOptionsTest, SliceAndDefaults) {
   EXPECT_EQ(o.command, Command::Slice);
   EXPECT_EQ(o.normal, platform::Vector3(0, 1, 0));
   EXPECT_EQ(o.origin, platform::Vector3(1.5f, -2.0f, 300.0f));
-  EXPECT_EQ(o.format, OutputFormat::Obj);
+  EXPECT_EQ(o.format, FragmentFileFormat::Obj);
   EXPECT_FALSE(o.islands);
   EXPECT_EQ(OutputFolder(o), "house-fragments");
 }

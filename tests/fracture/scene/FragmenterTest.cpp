@@ -295,6 +295,31 @@ TEST_F(FragmentSavingTest, SaveAsGlbWritesOneBinaryFilePerFragmentMesh) {
   }
 }
 
+TEST_F(FragmentSavingTest, CreateFragmentSavesInTheChosenFormat) {
+  // OBJ by default (with the material library), GLB when asked: the same bytes as the fracture's.
+  const FragmentData piece(Cube());
+  for (const FragmentFileFormat format : {FragmentFileFormat::Obj, FragmentFileFormat::Glb}) {
+    const std::filesystem::path folder = temp_.path() / (format == FragmentFileFormat::Obj ? "obj" : "glb");
+    int counter = 0;
+    const auto fragments =
+        format == FragmentFileFormat::Obj
+            ? Fragmenter::CreateFragment(piece, Source(Cube()), Template(), root_, true, folder.string(), false, counter)
+            : Fragmenter::CreateFragment(piece, Source(Cube()), Template(), root_, true, folder.string(), false,
+                                         counter, format);
+    ASSERT_EQ(fragments.size(), 1u);
+    const std::string name = fragments[0]->name();
+    if (format == FragmentFileFormat::Obj) {
+      EXPECT_TRUE(std::filesystem::exists(folder / "fragments.mtl"));
+      EXPECT_EQ(CountLines(folder / (name + ".obj"), "f "), MeshOf(fragments[0]).IndexCount() / 3);
+    } else {
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+      std::ifstream in(folder / (name + ".glb"), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(bytes, GlbBytes(MeshOf(fragments[0]), name));
+    }
+  }
+}
+
 TEST_F(FragmentSavingTest, FailedWriteIsLoggedWithThePathAndLosesNothingElse) {
   std::filesystem::create_directories(folder_);
   std::ofstream(folder_ / "keep.txt") << "earlier work";
