@@ -182,6 +182,27 @@ TEST(FractureClosednessTest, CrossingsTooCloseToTellApartAreJoined) {
   platform::Random::ResetStatics();
 }
 
+// Cuts whose normals have no z part all run along z, so where a cut meets the caps of earlier
+// cuts its outline points lie on exactly straight rows; turned into the triangulator's frame,
+// rounding put one such point on the outer side of one edge from both triangles, the point search
+// went back and forth and left it out, and the cap fell back to the even-odd fill with open
+// edges (found by the fuzzer: a torus of ring radius 0.1 cut into 16, seed 0).
+TEST(FractureClosednessTest, OutlinePointsOnStraightRowsAreAllInTheCap) {
+  const platform::Mesh torus = Placed(testing::Torus(1.0f, 0.05f + 118.0f / 300.0f, 12, 6), 0.1f, Vector3(0.0f));
+  FractureOptions options;
+  options.fragmentCount = 16;
+  options.zAxis = false;
+  for (const std::uint32_t seed : {0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    platform::Random::InitState(seed);
+    FractureReport report;
+    const std::vector<FragmentData> pieces = FractureMesh(FragmentData(torus), options, &report);
+    EXPECT_EQ(report.evenOddCaps, 0);
+    ExpectSoundPieces(pieces, MeshMeasures::SignedVolume(torus), 0.3, 1e-4);
+  }
+  platform::Random::ResetStatics();
+}
+
 // Far from the origin, float rounding moves crossing points along a straight wall past one
 // another, so the outline runs back over itself (a spike of no width): the L prism at 1e4 cut into
 // 64 meets one with seed 1, with seed 17 a lobe of three points that rounding pinches off the
