@@ -1,6 +1,7 @@
 #include "app/fracture-tool/MeshImport.h"
 
 #include "app/fracture-tool/AllocationLimit.h"
+#include "app/fracture-tool/GltfCounts.h"
 #include "app/fracture-tool/VertexLines.h"
 
 #include <assimp/postprocess.h>
@@ -309,6 +310,8 @@ platform::Mesh LoadMesh(const std::string& path, std::uint64_t maxMemoryBytes) {
   CheckDeclaredCounts(path);
   ArmedLimit limit(maxMemoryBytes);
   try {
+    // Under the limit: a glTF's JSON is read whole.
+    CheckGltfCounts(path);
     return ImportMesh(path);
   } catch (const std::bad_alloc&) {
     throw InputError(MemoryMessage(path, maxMemoryBytes));
