@@ -162,7 +162,10 @@ class Checker {
     if (buffers == nullptr) return;
     for (const auto& [id, buffer] : buffers->items()) {
       const std::optional<long double> declared = Size(buffer, "byteLength");
-      const std::optional<long double> data = buffer.is_object() ? BufferData(buffer, binary) : std::nullopt;
+      // A version 1 GLB names its body "binary_glTF" (with an empty data URI).
+      const std::optional<long double> data = !buffer.is_object() ? std::nullopt
+                                              : id == "binary_glTF" && binary ? binary
+                                                                              : BufferData(buffer, binary);
       if (declared && data && *declared > *data) {
         Fail("buffer " + id + " declares " + Bytes(*declared) + ", more than its data holds (" + Bytes(*data) + ")");
       }

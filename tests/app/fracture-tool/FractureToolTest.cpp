@@ -428,6 +428,37 @@ std::string Glb(const json& gltf, std::uint32_t binary, std::uint32_t declared) 
   return "glTF" + word(2) + word(static_cast<std::uint32_t>(12 + body.size())) + body;
 }
 
+// The same triangle as a version 1 GLB: named lists, the data in the body after the JSON.
+std::string GlbVersion1(long long positions) {
+  const json gltf = {
+      {"asset", {{"version", "1.0"}}},
+      {"scene", "s"},
+      {"scenes", {{"s", {{"nodes", {"n"}}}}}},
+      {"nodes", {{"n", {{"meshes", {"m"}}}}}},
+      {"meshes", {{"m", {{"primitives", {{{"attributes", {{"POSITION", "p"}}}, {"indices", "i"}, {"mode", 4}}}}}}}},
+      {"buffers", {{"binary_glTF", {{"type", "arraybuffer"}, {"byteLength", 44}, {"uri", "data:,"}}}}},
+      {"bufferViews", {{"v0", {{"buffer", "binary_glTF"}, {"byteOffset", 0}, {"byteLength", 36}}},
+                       {"v1", {{"buffer", "binary_glTF"}, {"byteOffset", 36}, {"byteLength", 6}}}}},
+      {"accessors", {{"p", {{"bufferView", "v0"}, {"byteStride", 12}, {"componentType", 5126}, {"count", positions},
+                            {"type", "VEC3"}}},
+                     {"i", {{"bufferView", "v1"}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}}},
+      {"extensionsUsed", {"KHR_binary_glTF"}},
+  };
+  std::string text = gltf.dump();
+  text.resize((text.size() + 3) / 4 * 4, ' ');
+  const auto word = [](std::size_t value) {
+    std::string bytes(4, '\0');
+    for (int b = 0; b < 4; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(value >> (8 * b));
+    return bytes;
+  };
+  std::string data(44, '\0');
+  const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const std::uint16_t indices[3] = {0, 1, 2};
+  std::memcpy(data.data(), corners, sizeof corners);
+  std::memcpy(data.data() + 36, indices, sizeof indices);
+  return "glTF" + word(1) + word(20 + text.size() + data.size()) + word(text.size()) + word(0) + text + data;
+}
+
 TEST_F(FractureToolTest, InputsThatWouldTakeTooMuchMemoryAreRefused) {
   struct Case {
     const char* name;
@@ -457,6 +488,9 @@ TEST_F(FractureToolTest, InputsThatWouldTakeTooMuchMemoryAreRefused) {
       {"glTF accessor declaring 2e9 positions",
        Write("accessor.gltf", TriangleGltf({{"uri", data}, {"byteLength", 44}}, 2000000000).dump()),
        "accessor 0 declares 2000000000 elements (24000000000 bytes), more than its buffer view holds (36 bytes)"},
+      // The importer stopped the whole tool on this one (an assertion).
+      {"version 1 GLB accessor declaring 1e6 positions", Write("old.glb", GlbVersion1(1000000)),
+       "accessor p declares 1000000 elements"},
       // Counts that the file holds, but more memory than the limit.
       {"OBJ of 100,000 vertices under 16M", Write("many.obj", manyVertices + "f 1 2 3\n"), "--max-memory",
        {"--max-memory", "16M"}},
@@ -474,7 +508,8 @@ TEST_F(FractureToolTest, InputsThatWouldTakeTooMuchMemoryAreRefused) {
   // The same glTF and GLB with counts their data holds are read.
   for (const std::string& path :
        {Write("fine.gltf", TriangleGltf({{"uri", data}, {"byteLength", 44}}, 3).dump()),
-        Write("fine.glb", Glb(TriangleGltf({{"byteLength", 44}}, 3), 44, 44)), Write("many.obj", manyVertices + "f 1 2 3\n")}) {
+        Write("fine.glb", Glb(TriangleGltf({{"byteLength", 44}}, 3), 44, 44)), Write("fine1.glb", GlbVersion1(3)),
+        Write("many.obj", manyVertices + "f 1 2 3\n")}) {
     SCOPED_TRACE(path);
     const RunResult run = Run({"cut", path, "--count", "2", "--out", (dir_ / "read").string()});
     EXPECT_NE(run.code, 2) << run.err;
