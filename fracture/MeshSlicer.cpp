@@ -10,6 +10,7 @@
 
 #include "fracture/ConstrainedTriangulator.h"
 #include "fracture/EvenOddFill.h"
+#include "fracture/WindingFill.h"
 #include "platform/core/Log.h"
 
 namespace fracture {
@@ -483,6 +484,26 @@ constexpr double kRoundingSpikeSteps = 1.0;
 // size (squared), their difference is no reliable direction.
 constexpr float kMinFrameSquared = 1e-6f;
 
+// Does the fill of the constrained triangulation have the outline for its border? Then the signed
+// areas of its triangles add up to the area the outline encloses (by the shoelace sum over its
+// edges). A fill that took loops running the other way for holes and filled around them is off by
+// far more than the rounding of the sums (normalised coordinates, sums in double).
+bool FillMatchesOutline(const ConstrainedTriangulator& triangulator, const std::vector<int>& triangles,
+                        const std::vector<EdgeConstraint>& outline) {
+  const auto cross = [&](int i, int j) {
+    const Vector2 p = triangulator.points[At(i)].coords, q = triangulator.points[At(j)].coords;
+    return static_cast<double>(p.x) * q.y - static_cast<double>(p.y) * q.x;
+  };
+  double filled = 0.0, enclosed = 0.0;
+  for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    filled += cross(triangles[t], triangles[t + 1]) + cross(triangles[t + 1], triangles[t + 2]) +
+              cross(triangles[t + 2], triangles[t]);
+  }
+  for (const EdgeConstraint& edge : outline) enclosed += cross(edge.v1, edge.v2);
+  constexpr double kRounding = 1e-9;
+  return std::fabs(filled - enclosed) <= kRounding;
+}
+
 // Triangulates `points` with the outline `constraints` in a frame local to the cap: centred on
 // the points, scaled to their extent and turned into the plane, so that the result does not
 // depend on the cap's size or on its distance from the origin. The cap lies to the right of the
@@ -572,6 +593,10 @@ Cap TriangulateOutline(const std::vector<MeshVertex>& points,
         if (fill.IsInside(centroid)) triangles.insert(triangles.end(), {all[t], all[t + 1], all[t + 2]});
       }
       cap.evenOdd = true;
+    } else if (!FillMatchesOutline(triangulator, triangles, outline)) {
+      // Loops that run the other way (slivers that rounding turned inside out): each triangle the
+      // outline winds around once, facing the way it winds, so the cap still meets the outline.
+      triangles = internal::WindingFill(triangulator.TrianglesInsideSuperTriangle(), outline);
     }
     cap.triangles.resize(triangles.size());
     for (std::size_t k = 0; k < triangles.size(); ++k) cap.triangles[k] = order[At(triangles[k])];

@@ -203,6 +203,31 @@ TEST(FractureClosednessTest, OutlinePointsOnStraightRowsAreAllInTheCap) {
   platform::Random::ResetStatics();
 }
 
+// Far from the origin, a cut nearly along an earlier cut face leaves a sliver of the piece a float
+// step or two wide, which rounding can turn inside out: its outline then runs the other way, the
+// constrained fill took its loops for holes and filled the hull around them, and the piece was open
+// (a torus of 12 x 6 segments at 1e4 cut into 64 along x and y, seed 2, found by a sweep). Such
+// loops get a cap facing the way they run.
+TEST(FractureClosednessTest, InsideOutSliversOfAPieceGetACap) {
+  const platform::Mesh torus =
+      Placed(testing::Torus(1.0f, 0.443f, 12, 6), 1.0f, Vector3(1e4f, -2e3f, 5e3f));
+  FractureOptions options;
+  options.fragmentCount = 64;
+  options.zAxis = false;
+  platform::Random::InitState(2);
+  FractureReport report;
+  const std::vector<FragmentData> pieces = FractureMesh(FragmentData(torus), options, &report);
+  EXPECT_EQ(report.evenOddCaps, 0);
+  // Closed, and the volumes add up; the sliver pieces themselves hold next to nothing.
+  double sum = 0.0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_EQ(MeshMeasures::AnalyseEdges(Positions(pieces[i]), Indices(pieces[i])).openEdgeCount, 0) << "piece " << i;
+    sum += MeshMeasures::SignedVolume(Positions(pieces[i]), Indices(pieces[i]));
+  }
+  EXPECT_NEAR(sum / MeshMeasures::SignedVolume(torus), 1.0, 1e-2);
+  platform::Random::ResetStatics();
+}
+
 // Far from the origin, float rounding moves crossing points along a straight wall past one
 // another, so the outline runs back over itself (a spike of no width): the L prism at 1e4 cut into
 // 64 meets one with seed 1, with seed 17 a lobe of three points that rounding pinches off the
