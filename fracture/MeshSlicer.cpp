@@ -508,7 +508,9 @@ bool FillMatchesOutline(const ConstrainedTriangulator& triangulator, const std::
 // the points, scaled to their extent and turned into the plane, so that the result does not
 // depend on the cap's size or on its distance from the origin. The cap lies to the right of the
 // outline seen against `capNormal` (unit). When the outline cannot be forced in (it crosses
-// itself), the triangles whose centres lie inside it by the even-odd rule are kept.
+// itself), the triangles whose centres lie inside it by the even-odd rule are kept; when it is in
+// but loops run the other way (the fill's area is not the outline's), those the outline winds
+// around, each facing the way it winds.
 Cap TriangulateOutline(const std::vector<MeshVertex>& points,
                        const std::vector<EdgeConstraint>& constraints, const DVector3& capNormal) {
   const std::size_t n = points.size();
