@@ -235,15 +235,18 @@ struct HalfBuilder {
     for (std::size_t k = 0; k < data.Triangles.size(); ++k) {
       std::vector<int>& list = data.Triangles[k];
       // Only triangles with a corner on the plane are looked at; the rest of the list moves
-      // down over the dropped ones in whole runs.
-      std::size_t write = 0, read = 0;
+      // down over the dropped ones in whole runs, and the starts of the kept ones move with them.
+      std::size_t write = 0, read = 0, keptStarts = 0;
       bool dropped = false;
       for (const int start : planeTriangles[k]) {
         const std::size_t t = static_cast<std::size_t>(start);
         const Vector3& pa = data.Vertices[At(list[t])].position;
         const Vector3& pb = data.Vertices[At(list[t + 1])].position;
         const Vector3& pc = data.Vertices[At(list[t + 2])].position;
-        if (!(pa == pb || pb == pc || pc == pa)) continue;
+        if (!(pa == pb || pb == pc || pc == pa)) {
+          planeTriangles[k][keptStarts++] = static_cast<int>(dropped ? t - (read - write) : t);
+          continue;
+        }
         if (!dropped) write = read = t, dropped = true;
         write = static_cast<std::size_t>(std::copy(list.begin() + static_cast<std::ptrdiff_t>(read),
                                                    list.begin() + static_cast<std::ptrdiff_t>(t),
@@ -251,6 +254,7 @@ struct HalfBuilder {
                                          list.begin());
         read = t + 3;
       }
+      planeTriangles[k].resize(keptStarts);
       if (!dropped) continue;
       write = static_cast<std::size_t>(std::copy(list.begin() + static_cast<std::ptrdiff_t>(read), list.end(),
                                                  list.begin() + static_cast<std::ptrdiff_t>(write)) -
@@ -263,6 +267,90 @@ struct HalfBuilder {
       if (p != q) planeEdges[kept++] = {p, q};
     }
     planeEdges.resize(kept);
+  }
+
+  // Drops pairs of triangles on the same three positions facing opposite ways: rounding can put
+  // two crossings, or a crossing and a cap corner, on one float position, and the triangles
+  // around it then fold back onto each other. Such a pair encloses nothing, so dropping it keeps
+  // the piece closed and its volume, and its edges are no longer shared by four triangles. Only
+  // triangles with a corner on the plane can make a new pair (the rest are copies of triangles of
+  // the piece that was cut): those of the split, and the cap's from `capStart` of the cut-face
+  // list on. One hashed pass over them (open addressing, twice as many slots), linear.
+  void DropOppositePairs(std::size_t capStart) {
+    std::vector<std::pair<std::size_t, std::size_t>> candidates;  // list, start
+    const std::vector<int>& capList = data.Triangles[static_cast<std::size_t>(SlicedMeshSubmesh::CutFace)];
+    candidates.reserve(planeTriangles[0].size() + planeTriangles[1].size() + (capList.size() - capStart) / 3);
+    for (std::size_t k = 0; k < planeTriangles.size(); ++k) {
+      for (const int start : planeTriangles[k]) candidates.emplace_back(k, At(start));
+    }
+    for (std::size_t t = capStart; t + 2 < capList.size(); t += 3) {
+      candidates.emplace_back(static_cast<std::size_t>(SlicedMeshSubmesh::CutFace), t);
+    }
+    if (candidates.size() < 2) return;
+    struct Entry {
+      std::array<PositionKey, 3> corners;  // in ascending order
+      bool even;                           // the winding is an even permutation of that order
+    };
+    const auto entryOf = [&](const std::pair<std::size_t, std::size_t>& candidate) {
+      const std::vector<int>& list = data.Triangles[candidate.first];
+      Entry entry{};
+      for (std::size_t i = 0; i < 3; ++i) {
+        entry.corners[i] = KeyOf(CombinedVertex(data, list[candidate.second + i]).position);
+      }
+      const auto less = [](const PositionKey& a, const PositionKey& b) {
+        return std::lexicographical_compare(a.bits, a.bits + 3, b.bits, b.bits + 3);
+      };
+      // Three compare-and-swaps; each swap flips the parity.
+      entry.even = true;
+      const auto order = [&](std::size_t i, std::size_t j) {
+        if (less(entry.corners[j], entry.corners[i])) std::swap(entry.corners[i], entry.corners[j]), entry.even = !entry.even;
+      };
+      order(0, 1), order(1, 2), order(0, 1);
+      return entry;
+    };
+    std::size_t slotCount = 16;
+    while (slotCount < candidates.size() * 2) slotCount *= 2;
+    // Per slot, the candidates on its corners still unmatched (a chain through `next`); they all
+    // face one way, since one facing the other way would have been matched.
+    std::vector<int> slots(slotCount, -1), heads(slotCount, -1), next(candidates.size(), -1);
+    std::vector<Entry> entries(candidates.size());
+    std::vector<bool> dropped(candidates.size(), false);
+    bool any = false;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      entries[c] = entryOf(candidates[c]);
+      const Entry& entry = entries[c];
+      std::size_t slot = PositionKeyHash{}(entry.corners[0]);
+      slot ^= PositionKeyHash{}(entry.corners[1]) * 0x9E3779B97F4A7C15ull;
+      slot ^= PositionKeyHash{}(entry.corners[2]) * 0xC2B2AE3D27D4EB4Full;
+      slot = (slot ^ (slot >> 31)) & (slotCount - 1);
+      while (slots[slot] >= 0 && entries[At(slots[slot])].corners != entry.corners) slot = (slot + 1) & (slotCount - 1);
+      if (slots[slot] < 0) slots[slot] = static_cast<int>(c);
+      const int head = heads[slot];
+      if (head >= 0 && entries[At(head)].even != entry.even) {
+        dropped[At(head)] = dropped[c] = true;
+        heads[slot] = next[At(head)];
+        any = true;
+      } else {
+        next[c] = head;
+        heads[slot] = static_cast<int>(c);
+      }
+    }
+    if (!any) return;
+    // Marked, then each list closes up once: linear in its length, and rare.
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      if (dropped[c]) data.Triangles[candidates[c].first][candidates[c].second] = -1;
+    }
+    for (std::vector<int>& list : data.Triangles) {
+      std::size_t write = 0;
+      for (std::size_t t = 0; t + 2 < list.size(); t += 3) {
+        if (list[t] < 0) continue;
+        list[write] = list[t], list[write + 1] = list[t + 1], list[write + 2] = list[t + 2];
+        write += 3;
+      }
+      list.resize(write);
+    }
+    planeTriangles[0].clear();
+    planeTriangles[1].clear();
   }
 
   // The plane edges that no opposite edge of this half cancels, sorted by their ends: the
@@ -896,7 +984,14 @@ void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
 
   const std::vector<std::pair<int, int>> topOpen = top.OpenPlaneEdges(points.Count());
   const std::vector<std::pair<int, int>> bottomOpen = bottom.OpenPlaneEdges(points.Count());
-  if (topOpen.empty() && bottomOpen.empty()) return;
+  const std::size_t topCapStart = topSlice.Triangles[static_cast<std::size_t>(SlicedMeshSubmesh::CutFace)].size();
+  const std::size_t bottomCapStart =
+      bottomSlice.Triangles[static_cast<std::size_t>(SlicedMeshSubmesh::CutFace)].size();
+  if (topOpen.empty() && bottomOpen.empty()) {
+    top.DropOppositePairs(topCapStart);
+    bottom.DropOppositePairs(bottomCapStart);
+    return;
+  }
   const DVector3 topNormal = -plane.normal;  // out of the top half
   std::vector<int> cutIndexOfPoint;
   bool filled = true;
@@ -911,6 +1006,8 @@ void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
     filled = FillOwnCap(topSlice, topNormal, textureScale, textureOffset);
     filled = FillOwnCap(bottomSlice, -topNormal, textureScale, textureOffset) && filled;
   }
+  top.DropOppositePairs(topCapStart);
+  bottom.DropOppositePairs(bottomCapStart);
   if (!filled) {
     outcome.evenOddCap = true;
     platform::Log::Warning(

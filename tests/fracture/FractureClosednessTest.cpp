@@ -262,6 +262,24 @@ TEST(FractureClosednessTest, OutlineSpikesFromRoundingAreClosedBySlivers) {
   platform::Random::ResetStatics();
 }
 
+// The thin plate at 1e4 into 256: rounding puts two crossings, or a crossing and a cap corner, on
+// one float position, and the triangles around it fold back onto each other as two triangles on
+// the same three points facing opposite ways (their edges had four triangles; seed 3 gave four
+// such pieces, seed 8 five, one with a third triangle on the same points). The pairs are dropped,
+// so every edge of those pieces has exactly two triangles.
+TEST(FractureClosednessTest, TrianglesFoldedBackOntoEachOtherAreDropped) {
+  const platform::Mesh plate = Placed(testing::Box(Vector3(-1.0f, -0.002f, -1.0f), Vector3(1.0f, 0.002f, 1.0f)),
+                                      1.0f, Vector3(1e4f, -2e3f, 5e3f));
+  for (const std::uint32_t seed : {3u, 8u}) {
+    SCOPED_TRACE(seed);
+    FractureOptions options;
+    options.fragmentCount = 256;
+    platform::Random::InitState(seed);
+    ExpectSoundPieces(FractureMesh(FragmentData(plate), options), MeshMeasures::SignedVolume(plate), 2.0, 1e-2);
+  }
+  platform::Random::ResetStatics();
+}
+
 // Planes through vertices, along faces and nearly parallel to them, where rounding decides the
 // side of whole rows of vertices.
 TEST(FractureClosednessTest, SlicesThroughVerticesAndAlongFacesGiveClosedHalves) {
