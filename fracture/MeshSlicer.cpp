@@ -103,12 +103,15 @@ class OutlinePoints {
   /// Room for `expected` points without growing (called while empty).
   void Reserve(std::size_t expected) {
     positions_.reserve(expected);
+    origins_.reserve(expected);
     keys_.reserve(expected);
     std::size_t slots = 64;
     while (slots < (expected + 1) * 2) slots *= 2;
     slots_.assign(slots, -1);
   }
-  int IdOf(const Vector3& position) {
+  /// The point at `position`, made by a crossing of the source edge from `from` to `to` (or a
+  /// vertex at `from` == `to` moved onto the plane).
+  int IdOf(const Vector3& position, const Vector3& from, const Vector3& to) {
     if ((positions_.size() + 1) * 2 > slots_.size()) Grow();
     const PositionKey key = KeyOf(position);
     const std::size_t mask = slots_.size() - 1;
@@ -118,12 +121,21 @@ class OutlinePoints {
         slots_[slot] = static_cast<int>(positions_.size());
         positions_.push_back(position);
         keys_.push_back(key);
+        origins_.push_back({from, to});
         return slots_[slot];
       }
-      if (keys_[At(id)] == key) return id;
+      if (keys_[At(id)] == key) {
+        // Copies of an edge or vertex at a seam have the same ends; different ends on one
+        // position are a coincidence of rounding.
+        const std::array<Vector3, 2>& origin = origins_[At(id)];
+        if (!(origin[0] == from && origin[1] == to)) coincided_.push_back(id);
+        return id;
+      }
     }
   }
   const Vector3& Position(int id) const { return positions_[At(id)]; }
+  /// The points on which two different crossings or vertices landed (see IdOf), with repeats.
+  const std::vector<int>& Coincided() const { return coincided_; }
   int Count() const { return static_cast<int>(positions_.size()); }
 
   // Joins points closer than kWeldShare of the outline's size: the triangulator takes points
@@ -182,6 +194,8 @@ class OutlinePoints {
   std::vector<int> slots_;
   std::vector<PositionKey> keys_;
   std::vector<Vector3> positions_;
+  std::vector<std::array<Vector3, 2>> origins_;
+  std::vector<int> coincided_;
 };
 
 // One half under construction: its data, the outline point of each of its vertices (-1 off the
@@ -194,6 +208,8 @@ struct HalfBuilder {
   /// Per triangle list: where its triangles with a corner on the plane start (the only ones
   /// that joins can leave without area), in ascending order.
   std::array<std::vector<int>, 2> planeTriangles;
+  /// The outline points of its triangles with every corner on the plane (see DropOppositePairs).
+  std::vector<int> flatPoints;
 
   void AddPlaneVertex(const MeshVertex& vertex, int point) {
     planeVertices.emplace_back(static_cast<int>(data.Vertices.size()), point);
@@ -216,6 +232,7 @@ struct HalfBuilder {
     data.AddTriangle(a, b, c, subMesh);
     const std::size_t list = static_cast<std::size_t>(subMesh);
     planeTriangles[list].push_back(static_cast<int>(data.Triangles[list].size()) - 3);
+    if (pa >= 0 && pb >= 0 && pc >= 0) flatPoints.insert(flatPoints.end(), {pa, pb, pc});
     for (const auto& [p, q] : {std::pair{pa, pb}, std::pair{pb, pc}, std::pair{pc, pa}}) {
       if (p >= 0 && q >= 0 && p != q) planeEdges.emplace_back(p, q);
     }
@@ -275,16 +292,33 @@ struct HalfBuilder {
   // the piece closed and its volume, and its edges are no longer shared by four triangles. Only
   // triangles with a corner on the plane can make a new pair (the rest are copies of triangles of
   // the piece that was cut): those of the split, and the cap's from `capStart` of the cut-face
-  // list on. One hashed pass over them (open addressing, twice as many slots), linear.
-  void DropOppositePairs(std::size_t capStart) {
+  // list on; `pointOfCut` is the outline point of each cut vertex. And only those with a corner
+  // on a point of `foldPoints` (see FoldPoints; empty when there is none, as on nearly every cut):
+  // a pair with no such corner has its corners on the plane from the same source edges and
+  // vertices, and the triangles it was split from were such a pair already. Marking the vertices
+  // is linear in the half's vertices, one hashed pass over the candidates (open addressing,
+  // twice as many slots) linear in them.
+  void DropOppositePairs(std::size_t capStart, const std::vector<int>& pointOfCut,
+                         const std::vector<char>& foldPoints) {
+    if (foldPoints.empty()) return;
+    std::vector<char> foldVertex(data.Vertices.size() + data.CutVertices.size(), 0);
+    for (const auto& [vertex, point] : planeVertices) foldVertex[At(vertex)] = foldPoints[At(point)];
+    for (std::size_t i = 0; i < pointOfCut.size() && i < data.CutVertices.size(); ++i) {
+      foldVertex[data.Vertices.size() + i] = foldPoints[At(pointOfCut[i])];
+    }
     std::vector<std::pair<std::size_t, std::size_t>> candidates;  // list, start
+    const auto consider = [&](std::size_t list, std::size_t start) {
+      const std::vector<int>& indices = data.Triangles[list];
+      if (foldVertex[At(indices[start])] || foldVertex[At(indices[start + 1])] || foldVertex[At(indices[start + 2])]) {
+        candidates.emplace_back(list, start);
+      }
+    };
     const std::vector<int>& capList = data.Triangles[static_cast<std::size_t>(SlicedMeshSubmesh::CutFace)];
-    candidates.reserve(planeTriangles[0].size() + planeTriangles[1].size() + (capList.size() - capStart) / 3);
     for (std::size_t k = 0; k < planeTriangles.size(); ++k) {
-      for (const int start : planeTriangles[k]) candidates.emplace_back(k, At(start));
+      for (const int start : planeTriangles[k]) consider(k, At(start));
     }
     for (std::size_t t = capStart; t + 2 < capList.size(); t += 3) {
-      candidates.emplace_back(static_cast<std::size_t>(SlicedMeshSubmesh::CutFace), t);
+      consider(static_cast<std::size_t>(SlicedMeshSubmesh::CutFace), t);
     }
     if (candidates.size() < 2) return;
     struct Entry {
@@ -435,7 +469,7 @@ class Splitter {
     } else {
       MeshVertex snapped = vertex;
       snapped.position = ToFloat(ToDouble(vertex.position) - plane_.normal * d);
-      const int point = points_.IdOf(snapped.position);
+      const int point = points_.IdOf(snapped.position, vertex.position, vertex.position);
       link_[At(i)] = point;
       top_.AddMappedPlaneVertex(snapped, i, point);
       bottom_.AddMappedPlaneVertex(snapped, i, point);
@@ -463,7 +497,7 @@ class Splitter {
     const float s = static_cast<float>(t);
     const MeshVertex vertex(position, NormalizeOrZero(va.normal + (vb.normal - va.normal) * s),
                             va.uv + (vb.uv - va.uv) * s);
-    const int point = points_.IdOf(position);
+    const int point = points_.IdOf(position, va.position, vb.position);
     made.point = point;
     made.top = static_cast<int>(top_.data.Vertices.size());
     top_.AddPlaneVertex(vertex, point);
@@ -924,6 +958,29 @@ bool FillOwnCap(FragmentData& half, const DVector3& capNormal, const Vector2& te
   return !cap.evenOdd;
 }
 
+// The outline points where a cut may have folded triangles back onto each other (two triangles
+// on the same three positions facing opposite ways, see HalfBuilder::DropOppositePairs): those
+// on which two different crossings or vertices landed, those joined and the points they join,
+// and the corners of triangles with every corner on the plane (a flat triangle and a cap
+// triangle, or two flat ones, may be such a pair). Empty when there is none (nearly every cut);
+// else one flag per point, linear in the points and the flat triangles.
+std::vector<char> FoldPoints(const OutlinePoints& points, const std::vector<int>& joined, const HalfBuilder& top,
+                             const HalfBuilder& bottom) {
+  std::vector<char> fold;
+  const auto mark = [&](int point) {
+    if (fold.empty()) fold.assign(At(points.Count()), 0);
+    fold[At(point)] = 1;
+    fold[At(joined[At(point)])] = 1;
+  };
+  for (const int point : points.Coincided()) mark(point);
+  for (int point = 0; point < points.Count(); ++point) {
+    if (joined[At(point)] != point) mark(point);
+  }
+  for (const int point : top.flatPoints) mark(point);
+  for (const int point : bottom.flatPoints) mark(point);
+  return fold;
+}
+
 // Is `bottom` the mirror of `top` (each edge reversed)? Both are in the order of their ends'
 // smaller and larger point, which reversing an edge keeps.
 bool AreMirrored(const std::vector<std::pair<int, int>>& top, const std::vector<std::pair<int, int>>& bottom) {
@@ -969,8 +1026,8 @@ void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
   outcome = SliceReport{};
 
   const CutPlane plane = MakePlane(box, sliceNormal, sliceOrigin);
-  HalfBuilder top{topSlice, {}, {}, {}};
-  HalfBuilder bottom{bottomSlice, {}, {}, {}};
+  HalfBuilder top{topSlice, {}, {}, {}, {}};
+  HalfBuilder bottom{bottomSlice, {}, {}, {}, {}};
   OutlinePoints points;
   // A plane meets a surface of v vertices in about sqrt(v) edges (the crossings' estimate).
   points.Reserve(static_cast<std::size_t>(std::sqrt(static_cast<double>(meshData.vertexCount()))) * 8 + 16);
@@ -987,27 +1044,30 @@ void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
   const std::size_t topCapStart = topSlice.Triangles[static_cast<std::size_t>(SlicedMeshSubmesh::CutFace)].size();
   const std::size_t bottomCapStart =
       bottomSlice.Triangles[static_cast<std::size_t>(SlicedMeshSubmesh::CutFace)].size();
+  const std::vector<char> foldPoints = FoldPoints(points, joined, top, bottom);
   if (topOpen.empty() && bottomOpen.empty()) {
-    top.DropOppositePairs(topCapStart);
-    bottom.DropOppositePairs(bottomCapStart);
+    top.DropOppositePairs(topCapStart, {}, foldPoints);
+    bottom.DropOppositePairs(bottomCapStart, {}, foldPoints);
     return;
   }
   const DVector3 topNormal = -plane.normal;  // out of the top half
   std::vector<int> cutIndexOfPoint;
   bool filled = true;
+  std::vector<int> topPointOfCut, bottomPointOfCut;
   if (AreMirrored(topOpen, bottomOpen)) {
-    const std::vector<int> pointOfCut = SetOutline(topSlice, topOpen, points, cutIndexOfPoint);
+    topPointOfCut = SetOutline(topSlice, topOpen, points, cutIndexOfPoint);
     bottomSlice.CutVertices = topSlice.CutVertices;
     filled = FillCutFaces(topSlice, bottomSlice, ToFloat(topNormal), textureScale, textureOffset);
+    if (!foldPoints.empty()) bottomPointOfCut = topPointOfCut;
   } else {
     outcome.separateCaps = true;
-    SetOutline(topSlice, topOpen, points, cutIndexOfPoint);
-    SetOutline(bottomSlice, bottomOpen, points, cutIndexOfPoint);
+    topPointOfCut = SetOutline(topSlice, topOpen, points, cutIndexOfPoint);
+    bottomPointOfCut = SetOutline(bottomSlice, bottomOpen, points, cutIndexOfPoint);
     filled = FillOwnCap(topSlice, topNormal, textureScale, textureOffset);
     filled = FillOwnCap(bottomSlice, -topNormal, textureScale, textureOffset) && filled;
   }
-  top.DropOppositePairs(topCapStart);
-  bottom.DropOppositePairs(bottomCapStart);
+  top.DropOppositePairs(topCapStart, topPointOfCut, foldPoints);
+  bottom.DropOppositePairs(bottomCapStart, bottomPointOfCut, foldPoints);
   if (!filled) {
     outcome.evenOddCap = true;
     platform::Log::Warning(
