@@ -74,7 +74,8 @@ endfunction()
 # tb_fuzzer(name SOURCES ... DEPS ...): a libFuzzer target, registered with CTest under the
 # label "fuzz" to run TB_FUZZ_RUNS inputs from a fixed seed (at most TB_FUZZ_SECONDS), so a
 # suite run explores the same inputs on every machine and passes or fails the same way; longer
-# exploring runs are made by hand with another -seed and more -runs.
+# exploring runs are made by hand with another -seed and more -runs. Inputs kept in the target's
+# source folder under corpus/ (faults found earlier) are run first, every time.
 set(TB_FUZZ_SECONDS 60 CACHE STRING "Longest time each fuzz target runs under CTest")
 set(TB_FUZZ_RUNS 20000 CACHE STRING "How many inputs each fuzz target tries under CTest")
 if(TB_FUZZ AND NOT TARGET tb_fuzzers)
@@ -90,7 +91,12 @@ function(tb_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tb_warnings tb_sanitize)
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   file(MAKE_DIRECTORY ${corpus})
+  set(kept "")
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+    set(kept ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+  endif()
+  # New inputs go to the first folder (in the build tree); the kept ones are only read.
   add_test(NAME ${name} COMMAND ${name} -seed=1 -runs=${TB_FUZZ_RUNS} -max_total_time=${TB_FUZZ_SECONDS} -timeout=10
-    -rss_limit_mb=4096 ${corpus})
+    -rss_limit_mb=4096 ${corpus} ${kept})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()

@@ -10,6 +10,7 @@
 
 #include "fracture/ConstrainedTriangulator.h"
 #include "fracture/EvenOddFill.h"
+#include "fracture/WindingFill.h"
 #include "platform/core/Log.h"
 
 namespace fracture {
@@ -102,12 +103,15 @@ class OutlinePoints {
   /// Room for `expected` points without growing (called while empty).
   void Reserve(std::size_t expected) {
     positions_.reserve(expected);
+    origins_.reserve(expected);
     keys_.reserve(expected);
     std::size_t slots = 64;
     while (slots < (expected + 1) * 2) slots *= 2;
     slots_.assign(slots, -1);
   }
-  int IdOf(const Vector3& position) {
+  /// The point at `position`, made by a crossing of the source edge from `from` to `to` (or a
+  /// vertex at `from` == `to` moved onto the plane).
+  int IdOf(const Vector3& position, const Vector3& from, const Vector3& to) {
     if ((positions_.size() + 1) * 2 > slots_.size()) Grow();
     const PositionKey key = KeyOf(position);
     const std::size_t mask = slots_.size() - 1;
@@ -117,12 +121,21 @@ class OutlinePoints {
         slots_[slot] = static_cast<int>(positions_.size());
         positions_.push_back(position);
         keys_.push_back(key);
+        origins_.push_back({from, to});
         return slots_[slot];
       }
-      if (keys_[At(id)] == key) return id;
+      if (keys_[At(id)] == key) {
+        // Copies of an edge or vertex at a seam have the same ends; different ends on one
+        // position are a coincidence of rounding.
+        const std::array<Vector3, 2>& origin = origins_[At(id)];
+        if (!(origin[0] == from && origin[1] == to)) coincided_.push_back(id);
+        return id;
+      }
     }
   }
   const Vector3& Position(int id) const { return positions_[At(id)]; }
+  /// The points on which two different crossings or vertices landed (see IdOf), with repeats.
+  const std::vector<int>& Coincided() const { return coincided_; }
   int Count() const { return static_cast<int>(positions_.size()); }
 
   // Joins points closer than kWeldShare of the outline's size: the triangulator takes points
@@ -181,6 +194,8 @@ class OutlinePoints {
   std::vector<int> slots_;
   std::vector<PositionKey> keys_;
   std::vector<Vector3> positions_;
+  std::vector<std::array<Vector3, 2>> origins_;
+  std::vector<int> coincided_;
 };
 
 // One half under construction: its data, the outline point of each of its vertices (-1 off the
@@ -193,6 +208,8 @@ struct HalfBuilder {
   /// Per triangle list: where its triangles with a corner on the plane start (the only ones
   /// that joins can leave without area), in ascending order.
   std::array<std::vector<int>, 2> planeTriangles;
+  /// The outline points of its triangles with every corner on the plane (see DropOppositePairs).
+  std::vector<int> flatPoints;
 
   void AddPlaneVertex(const MeshVertex& vertex, int point) {
     planeVertices.emplace_back(static_cast<int>(data.Vertices.size()), point);
@@ -215,6 +232,7 @@ struct HalfBuilder {
     data.AddTriangle(a, b, c, subMesh);
     const std::size_t list = static_cast<std::size_t>(subMesh);
     planeTriangles[list].push_back(static_cast<int>(data.Triangles[list].size()) - 3);
+    if (pa >= 0 && pb >= 0 && pc >= 0) flatPoints.insert(flatPoints.end(), {pa, pb, pc});
     for (const auto& [p, q] : {std::pair{pa, pb}, std::pair{pb, pc}, std::pair{pc, pa}}) {
       if (p >= 0 && q >= 0 && p != q) planeEdges.emplace_back(p, q);
     }
@@ -234,15 +252,18 @@ struct HalfBuilder {
     for (std::size_t k = 0; k < data.Triangles.size(); ++k) {
       std::vector<int>& list = data.Triangles[k];
       // Only triangles with a corner on the plane are looked at; the rest of the list moves
-      // down over the dropped ones in whole runs.
-      std::size_t write = 0, read = 0;
+      // down over the dropped ones in whole runs, and the starts of the kept ones move with them.
+      std::size_t write = 0, read = 0, keptStarts = 0;
       bool dropped = false;
       for (const int start : planeTriangles[k]) {
         const std::size_t t = static_cast<std::size_t>(start);
         const Vector3& pa = data.Vertices[At(list[t])].position;
         const Vector3& pb = data.Vertices[At(list[t + 1])].position;
         const Vector3& pc = data.Vertices[At(list[t + 2])].position;
-        if (!(pa == pb || pb == pc || pc == pa)) continue;
+        if (!(pa == pb || pb == pc || pc == pa)) {
+          planeTriangles[k][keptStarts++] = static_cast<int>(dropped ? t - (read - write) : t);
+          continue;
+        }
         if (!dropped) write = read = t, dropped = true;
         write = static_cast<std::size_t>(std::copy(list.begin() + static_cast<std::ptrdiff_t>(read),
                                                    list.begin() + static_cast<std::ptrdiff_t>(t),
@@ -250,6 +271,7 @@ struct HalfBuilder {
                                          list.begin());
         read = t + 3;
       }
+      planeTriangles[k].resize(keptStarts);
       if (!dropped) continue;
       write = static_cast<std::size_t>(std::copy(list.begin() + static_cast<std::ptrdiff_t>(read), list.end(),
                                                  list.begin() + static_cast<std::ptrdiff_t>(write)) -
@@ -262,6 +284,107 @@ struct HalfBuilder {
       if (p != q) planeEdges[kept++] = {p, q};
     }
     planeEdges.resize(kept);
+  }
+
+  // Drops pairs of triangles on the same three positions facing opposite ways: rounding can put
+  // two crossings, or a crossing and a cap corner, on one float position, and the triangles
+  // around it then fold back onto each other. Such a pair encloses nothing, so dropping it keeps
+  // the piece closed and its volume, and its edges are no longer shared by four triangles. Only
+  // triangles with a corner on the plane can make a new pair (the rest are copies of triangles of
+  // the piece that was cut): those of the split, and the cap's from `capStart` of the cut-face
+  // list on; `pointOfCut` is the outline point of each cut vertex. And only those with a corner
+  // on a point of `foldPoints` (see FoldPoints; empty when there is none, as on nearly every cut):
+  // a pair with no such corner has its corners on the plane from the same source edges and
+  // vertices, and the triangles it was split from were such a pair already. Marking the vertices
+  // is linear in the half's vertices, one hashed pass over the candidates (open addressing,
+  // twice as many slots) linear in them.
+  void DropOppositePairs(std::size_t capStart, const std::vector<int>& pointOfCut,
+                         const std::vector<char>& foldPoints) {
+    if (foldPoints.empty()) return;
+    std::vector<char> foldVertex(data.Vertices.size() + data.CutVertices.size(), 0);
+    for (const auto& [vertex, point] : planeVertices) foldVertex[At(vertex)] = foldPoints[At(point)];
+    for (std::size_t i = 0; i < pointOfCut.size() && i < data.CutVertices.size(); ++i) {
+      foldVertex[data.Vertices.size() + i] = foldPoints[At(pointOfCut[i])];
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> candidates;  // list, start
+    const auto consider = [&](std::size_t list, std::size_t start) {
+      const std::vector<int>& indices = data.Triangles[list];
+      if (foldVertex[At(indices[start])] || foldVertex[At(indices[start + 1])] || foldVertex[At(indices[start + 2])]) {
+        candidates.emplace_back(list, start);
+      }
+    };
+    const std::vector<int>& capList = data.Triangles[static_cast<std::size_t>(SlicedMeshSubmesh::CutFace)];
+    for (std::size_t k = 0; k < planeTriangles.size(); ++k) {
+      for (const int start : planeTriangles[k]) consider(k, At(start));
+    }
+    for (std::size_t t = capStart; t + 2 < capList.size(); t += 3) {
+      consider(static_cast<std::size_t>(SlicedMeshSubmesh::CutFace), t);
+    }
+    if (candidates.size() < 2) return;
+    struct Entry {
+      std::array<PositionKey, 3> corners;  // in ascending order
+      bool even;                           // the winding is an even permutation of that order
+    };
+    const auto entryOf = [&](const std::pair<std::size_t, std::size_t>& candidate) {
+      const std::vector<int>& list = data.Triangles[candidate.first];
+      Entry entry{};
+      for (std::size_t i = 0; i < 3; ++i) {
+        entry.corners[i] = KeyOf(CombinedVertex(data, list[candidate.second + i]).position);
+      }
+      const auto less = [](const PositionKey& a, const PositionKey& b) {
+        return std::lexicographical_compare(a.bits, a.bits + 3, b.bits, b.bits + 3);
+      };
+      // Three compare-and-swaps; each swap flips the parity.
+      entry.even = true;
+      const auto order = [&](std::size_t i, std::size_t j) {
+        if (less(entry.corners[j], entry.corners[i])) std::swap(entry.corners[i], entry.corners[j]), entry.even = !entry.even;
+      };
+      order(0, 1), order(1, 2), order(0, 1);
+      return entry;
+    };
+    std::size_t slotCount = 16;
+    while (slotCount < candidates.size() * 2) slotCount *= 2;
+    // Per slot, the candidates on its corners still unmatched (a chain through `next`); they all
+    // face one way, since one facing the other way would have been matched.
+    std::vector<int> slots(slotCount, -1), heads(slotCount, -1), next(candidates.size(), -1);
+    std::vector<Entry> entries(candidates.size());
+    std::vector<bool> dropped(candidates.size(), false);
+    bool any = false;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      entries[c] = entryOf(candidates[c]);
+      const Entry& entry = entries[c];
+      std::size_t slot = PositionKeyHash{}(entry.corners[0]);
+      slot ^= PositionKeyHash{}(entry.corners[1]) * 0x9E3779B97F4A7C15ull;
+      slot ^= PositionKeyHash{}(entry.corners[2]) * 0xC2B2AE3D27D4EB4Full;
+      slot = (slot ^ (slot >> 31)) & (slotCount - 1);
+      while (slots[slot] >= 0 && entries[At(slots[slot])].corners != entry.corners) slot = (slot + 1) & (slotCount - 1);
+      if (slots[slot] < 0) slots[slot] = static_cast<int>(c);
+      const int head = heads[slot];
+      if (head >= 0 && entries[At(head)].even != entry.even) {
+        dropped[At(head)] = dropped[c] = true;
+        heads[slot] = next[At(head)];
+        any = true;
+      } else {
+        next[c] = head;
+        heads[slot] = static_cast<int>(c);
+      }
+    }
+    if (!any) return;
+    // Marked, then each list closes up once: linear in its length, and rare.
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      if (dropped[c]) data.Triangles[candidates[c].first][candidates[c].second] = -1;
+    }
+    for (std::vector<int>& list : data.Triangles) {
+      std::size_t write = 0;
+      for (std::size_t t = 0; t + 2 < list.size(); t += 3) {
+        if (list[t] < 0) continue;
+        list[write] = list[t], list[write + 1] = list[t + 1], list[write + 2] = list[t + 2];
+        write += 3;
+      }
+      list.resize(write);
+    }
+    planeTriangles[0].clear();
+    planeTriangles[1].clear();
   }
 
   // The plane edges that no opposite edge of this half cancels, sorted by their ends: the
@@ -346,7 +469,7 @@ class Splitter {
     } else {
       MeshVertex snapped = vertex;
       snapped.position = ToFloat(ToDouble(vertex.position) - plane_.normal * d);
-      const int point = points_.IdOf(snapped.position);
+      const int point = points_.IdOf(snapped.position, vertex.position, vertex.position);
       link_[At(i)] = point;
       top_.AddMappedPlaneVertex(snapped, i, point);
       bottom_.AddMappedPlaneVertex(snapped, i, point);
@@ -374,7 +497,7 @@ class Splitter {
     const float s = static_cast<float>(t);
     const MeshVertex vertex(position, NormalizeOrZero(va.normal + (vb.normal - va.normal) * s),
                             va.uv + (vb.uv - va.uv) * s);
-    const int point = points_.IdOf(position);
+    const int point = points_.IdOf(position, va.position, vb.position);
     made.point = point;
     made.top = static_cast<int>(top_.data.Vertices.size());
     top_.AddPlaneVertex(vertex, point);
@@ -483,11 +606,33 @@ constexpr double kRoundingSpikeSteps = 1.0;
 // size (squared), their difference is no reliable direction.
 constexpr float kMinFrameSquared = 1e-6f;
 
+// Does the fill of the constrained triangulation have the outline for its border? Then the signed
+// areas of its triangles add up to the area the outline encloses (by the shoelace sum over its
+// edges). A fill that took loops running the other way for holes and filled around them is off by
+// far more than the rounding of the sums (normalised coordinates, sums in double).
+bool FillMatchesOutline(const ConstrainedTriangulator& triangulator, const std::vector<int>& triangles,
+                        const std::vector<EdgeConstraint>& outline) {
+  const auto cross = [&](int i, int j) {
+    const Vector2 p = triangulator.points[At(i)].coords, q = triangulator.points[At(j)].coords;
+    return static_cast<double>(p.x) * q.y - static_cast<double>(p.y) * q.x;
+  };
+  double filled = 0.0, enclosed = 0.0;
+  for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    filled += cross(triangles[t], triangles[t + 1]) + cross(triangles[t + 1], triangles[t + 2]) +
+              cross(triangles[t + 2], triangles[t]);
+  }
+  for (const EdgeConstraint& edge : outline) enclosed += cross(edge.v1, edge.v2);
+  constexpr double kRounding = 1e-9;
+  return std::fabs(filled - enclosed) <= kRounding;
+}
+
 // Triangulates `points` with the outline `constraints` in a frame local to the cap: centred on
 // the points, scaled to their extent and turned into the plane, so that the result does not
 // depend on the cap's size or on its distance from the origin. The cap lies to the right of the
 // outline seen against `capNormal` (unit). When the outline cannot be forced in (it crosses
-// itself), the triangles whose centres lie inside it by the even-odd rule are kept.
+// itself), the triangles whose centres lie inside it by the even-odd rule are kept; when it is in
+// but loops run the other way (the fill's area is not the outline's), those the outline winds
+// around, each facing the way it winds.
 Cap TriangulateOutline(const std::vector<MeshVertex>& points,
                        const std::vector<EdgeConstraint>& constraints, const DVector3& capNormal) {
   const std::size_t n = points.size();
@@ -572,6 +717,10 @@ Cap TriangulateOutline(const std::vector<MeshVertex>& points,
         if (fill.IsInside(centroid)) triangles.insert(triangles.end(), {all[t], all[t + 1], all[t + 2]});
       }
       cap.evenOdd = true;
+    } else if (!FillMatchesOutline(triangulator, triangles, outline)) {
+      // Loops that run the other way (slivers that rounding turned inside out): each triangle the
+      // outline winds around once, facing the way it winds, so the cap still meets the outline.
+      triangles = internal::WindingFill(triangulator.TrianglesInsideSuperTriangle(), outline);
     }
     cap.triangles.resize(triangles.size());
     for (std::size_t k = 0; k < triangles.size(); ++k) cap.triangles[k] = order[At(triangles[k])];
@@ -809,6 +958,29 @@ bool FillOwnCap(FragmentData& half, const DVector3& capNormal, const Vector2& te
   return !cap.evenOdd;
 }
 
+// The outline points where a cut may have folded triangles back onto each other (two triangles
+// on the same three positions facing opposite ways, see HalfBuilder::DropOppositePairs): those
+// on which two different crossings or vertices landed, those joined and the points they join,
+// and the corners of triangles with every corner on the plane (a flat triangle and a cap
+// triangle, or two flat ones, may be such a pair). Empty when there is none (nearly every cut);
+// else one flag per point, linear in the points and the flat triangles.
+std::vector<char> FoldPoints(const OutlinePoints& points, const std::vector<int>& joined, const HalfBuilder& top,
+                             const HalfBuilder& bottom) {
+  std::vector<char> fold;
+  const auto mark = [&](int point) {
+    if (fold.empty()) fold.assign(At(points.Count()), 0);
+    fold[At(point)] = 1;
+    fold[At(joined[At(point)])] = 1;
+  };
+  for (const int point : points.Coincided()) mark(point);
+  for (int point = 0; point < points.Count(); ++point) {
+    if (joined[At(point)] != point) mark(point);
+  }
+  for (const int point : top.flatPoints) mark(point);
+  for (const int point : bottom.flatPoints) mark(point);
+  return fold;
+}
+
 // Is `bottom` the mirror of `top` (each edge reversed)? Both are in the order of their ends'
 // smaller and larger point, which reversing an edge keeps.
 bool AreMirrored(const std::vector<std::pair<int, int>>& top, const std::vector<std::pair<int, int>>& bottom) {
@@ -854,8 +1026,8 @@ void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
   outcome = SliceReport{};
 
   const CutPlane plane = MakePlane(box, sliceNormal, sliceOrigin);
-  HalfBuilder top{topSlice, {}, {}, {}};
-  HalfBuilder bottom{bottomSlice, {}, {}, {}};
+  HalfBuilder top{topSlice, {}, {}, {}, {}};
+  HalfBuilder bottom{bottomSlice, {}, {}, {}, {}};
   OutlinePoints points;
   // A plane meets a surface of v vertices in about sqrt(v) edges (the crossings' estimate).
   points.Reserve(static_cast<std::size_t>(std::sqrt(static_cast<double>(meshData.vertexCount()))) * 8 + 16);
@@ -869,21 +1041,33 @@ void MeshSlicer::Slice(const FragmentData& meshData, const Vector3& sliceNormal,
 
   const std::vector<std::pair<int, int>> topOpen = top.OpenPlaneEdges(points.Count());
   const std::vector<std::pair<int, int>> bottomOpen = bottom.OpenPlaneEdges(points.Count());
-  if (topOpen.empty() && bottomOpen.empty()) return;
+  const std::size_t topCapStart = topSlice.Triangles[static_cast<std::size_t>(SlicedMeshSubmesh::CutFace)].size();
+  const std::size_t bottomCapStart =
+      bottomSlice.Triangles[static_cast<std::size_t>(SlicedMeshSubmesh::CutFace)].size();
+  const std::vector<char> foldPoints = FoldPoints(points, joined, top, bottom);
+  if (topOpen.empty() && bottomOpen.empty()) {
+    top.DropOppositePairs(topCapStart, {}, foldPoints);
+    bottom.DropOppositePairs(bottomCapStart, {}, foldPoints);
+    return;
+  }
   const DVector3 topNormal = -plane.normal;  // out of the top half
   std::vector<int> cutIndexOfPoint;
   bool filled = true;
+  std::vector<int> topPointOfCut, bottomPointOfCut;
   if (AreMirrored(topOpen, bottomOpen)) {
-    const std::vector<int> pointOfCut = SetOutline(topSlice, topOpen, points, cutIndexOfPoint);
+    topPointOfCut = SetOutline(topSlice, topOpen, points, cutIndexOfPoint);
     bottomSlice.CutVertices = topSlice.CutVertices;
     filled = FillCutFaces(topSlice, bottomSlice, ToFloat(topNormal), textureScale, textureOffset);
+    if (!foldPoints.empty()) bottomPointOfCut = topPointOfCut;
   } else {
     outcome.separateCaps = true;
-    SetOutline(topSlice, topOpen, points, cutIndexOfPoint);
-    SetOutline(bottomSlice, bottomOpen, points, cutIndexOfPoint);
+    topPointOfCut = SetOutline(topSlice, topOpen, points, cutIndexOfPoint);
+    bottomPointOfCut = SetOutline(bottomSlice, bottomOpen, points, cutIndexOfPoint);
     filled = FillOwnCap(topSlice, topNormal, textureScale, textureOffset);
     filled = FillOwnCap(bottomSlice, -topNormal, textureScale, textureOffset) && filled;
   }
+  top.DropOppositePairs(topCapStart, topPointOfCut, foldPoints);
+  bottom.DropOppositePairs(bottomCapStart, bottomPointOfCut, foldPoints);
   if (!filled) {
     outcome.evenOddCap = true;
     platform::Log::Warning(

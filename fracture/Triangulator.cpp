@@ -26,7 +26,19 @@ Vector3 Cross3(const Vector3& a, const Vector3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-float Cross(const Vector2& u, const Vector2& w) { return u.x * w.y - u.y * w.x; }
+// Is p strictly on the left of the line from a to b? The point search tests each edge from both
+// of its triangles, once in each direction and from another end. In float, rounding could put a
+// point nearly on the edge's line (outline points on one straight row) beyond the edge from both,
+// and the search went back and forth between the two triangles until its budget ran out, leaving
+// the point out. In double from the float coordinates the rounding is some 2^29 times finer: the
+// sign is exact but for points within about 1e-16 of the line (relative to the coordinates), and
+// exactly collinear points along an axis give exactly zero from both sides.
+bool IsLeftOf(const Vector2& a, const Vector2& b, const Vector2& p) {
+  const double ax = a.x, ay = a.y;
+  return (static_cast<double>(b.x) - ax) * (static_cast<double>(p.y) - ay) -
+             (static_cast<double>(b.y) - ay) * (static_cast<double>(p.x) - ax) >
+         0.0;
+}
 
 // A hint only: a row of -1 (no neighbour) fetches row 0 instead of pointing before the table.
 void PrefetchRow(const int* table, int row, int stride) {
@@ -251,11 +263,11 @@ int Triangulator::LocateAndInsert(const TriangulationPoint& point, int startRow,
     const Vector2 a = coords[row[V1]];
     const Vector2 b = coords[row[V2]];
     const Vector2 c = coords[row[V3]];
-    if (Cross(b - a, p - a) > 0.0f) {
+    if (IsLeftOf(a, b, p)) {
       t = row[E12];
-    } else if (Cross(c - b, p - b) > 0.0f) {
+    } else if (IsLeftOf(b, c, p)) {
       t = row[E23];
-    } else if (Cross(a - c, p - c) > 0.0f) {
+    } else if (IsLeftOf(c, a, p)) {
       t = row[E31];
     } else {
       InsertPointIntoTriangle(point.index, t, lastRow);

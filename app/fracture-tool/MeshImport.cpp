@@ -1,6 +1,8 @@
 #include "app/fracture-tool/MeshImport.h"
 
 #include "app/fracture-tool/AllocationLimit.h"
+#include "app/fracture-tool/GltfCounts.h"
+#include "app/fracture-tool/VertexLines.h"
 
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -125,27 +127,6 @@ void SmoothMissingNormals(Joined& mesh) {
     const double length = glm::length(sum);
     mesh.normals[i] = length > 0.0 && std::isfinite(length) ? Vector3(sum / length) : platform::kUp;
   }
-}
-
-// The line of the first "v" line of an OBJ file with a coordinate that is not a finite number (a
-// NaN, an infinity or one out of the float range), or 0 for other formats or when none is found.
-int NonFiniteVertexLine(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension != ".obj") return 0;
-  std::ifstream in(path);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (line.size() < 2 || line[0] != 'v' || (line[1] != ' ' && line[1] != '\t')) continue;
-    std::istringstream words(line.substr(2));
-    std::string word;
-    while (words >> word) {
-      char* end = nullptr;
-      const float value = std::strtof(word.c_str(), &end);
-      if (!std::isfinite(value)) return number;
-    }
-  }
-  return 0;
 }
 
 class Joiner {
@@ -329,6 +310,8 @@ platform::Mesh LoadMesh(const std::string& path, std::uint64_t maxMemoryBytes) {
   CheckDeclaredCounts(path);
   ArmedLimit limit(maxMemoryBytes);
   try {
+    // Under the limit: a glTF's JSON is read whole.
+    CheckGltfCounts(path);
     return ImportMesh(path);
   } catch (const std::bad_alloc&) {
     throw InputError(MemoryMessage(path, maxMemoryBytes));

@@ -19,7 +19,8 @@ class InputError : public std::runtime_error {
 };
 
 /// Throws InputError when the file cannot be read, holds no triangles, holds a position that is
-/// not finite, declares more elements than its size can hold (PLY, OFF, binary STL), or its import
+/// not finite, declares more elements than its size can hold (PLY, OFF, binary STL) or sizes its
+/// data does not hold (glTF, GLB: see GltfCounts.h), or its import
 /// would take more than `maxMemoryBytes` (checked where the tool's allocation limit is linked in,
 /// see AllocationLimit.h).
 platform::Mesh LoadMesh(const std::string& path,

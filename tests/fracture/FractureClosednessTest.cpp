@@ -182,6 +182,52 @@ TEST(FractureClosednessTest, CrossingsTooCloseToTellApartAreJoined) {
   platform::Random::ResetStatics();
 }
 
+// Cuts whose normals have no z part all run along z, so where a cut meets the caps of earlier
+// cuts its outline points lie on exactly straight rows; turned into the triangulator's frame,
+// rounding put one such point on the outer side of one edge from both triangles, the point search
+// went back and forth and left it out, and the cap fell back to the even-odd fill with open
+// edges (found by the fuzzer: a torus of ring radius 0.1 cut into 16, seed 0).
+TEST(FractureClosednessTest, OutlinePointsOnStraightRowsAreAllInTheCap) {
+  const platform::Mesh torus = Placed(testing::Torus(1.0f, 0.05f + 118.0f / 300.0f, 12, 6), 0.1f, Vector3(0.0f));
+  FractureOptions options;
+  options.fragmentCount = 16;
+  options.zAxis = false;
+  for (const std::uint32_t seed : {0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    platform::Random::InitState(seed);
+    FractureReport report;
+    const std::vector<FragmentData> pieces = FractureMesh(FragmentData(torus), options, &report);
+    EXPECT_EQ(report.evenOddCaps, 0);
+    ExpectSoundPieces(pieces, MeshMeasures::SignedVolume(torus), 0.3, 1e-4);
+  }
+  platform::Random::ResetStatics();
+}
+
+// Far from the origin, a cut nearly along an earlier cut face leaves a sliver of the piece a float
+// step or two wide, which rounding can turn inside out: its outline then runs the other way, the
+// constrained fill took its loops for holes and filled the hull around them, and the piece was open
+// (a torus of 12 x 6 segments at 1e4 cut into 64 along x and y, seed 2, found by a sweep). Such
+// loops get a cap facing the way they run.
+TEST(FractureClosednessTest, InsideOutSliversOfAPieceGetACap) {
+  const platform::Mesh torus =
+      Placed(testing::Torus(1.0f, 0.443f, 12, 6), 1.0f, Vector3(1e4f, -2e3f, 5e3f));
+  FractureOptions options;
+  options.fragmentCount = 64;
+  options.zAxis = false;
+  platform::Random::InitState(2);
+  FractureReport report;
+  const std::vector<FragmentData> pieces = FractureMesh(FragmentData(torus), options, &report);
+  EXPECT_EQ(report.evenOddCaps, 0);
+  // Closed, and the volumes add up; the sliver pieces themselves hold next to nothing.
+  double sum = 0.0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_EQ(MeshMeasures::AnalyseEdges(Positions(pieces[i]), Indices(pieces[i])).openEdgeCount, 0) << "piece " << i;
+    sum += MeshMeasures::SignedVolume(Positions(pieces[i]), Indices(pieces[i]));
+  }
+  EXPECT_NEAR(sum / MeshMeasures::SignedVolume(torus), 1.0, 1e-2);
+  platform::Random::ResetStatics();
+}
+
 // Far from the origin, float rounding moves crossing points along a straight wall past one
 // another, so the outline runs back over itself (a spike of no width): the L prism at 1e4 cut into
 // 64 meets one with seed 1, with seed 17 a lobe of three points that rounding pinches off the
@@ -212,6 +258,24 @@ TEST(FractureClosednessTest, OutlineSpikesFromRoundingAreClosedBySlivers) {
     const std::vector<FragmentData> pieces = FractureMesh(FragmentData(c.mesh), options, &report);
     EXPECT_EQ(report.evenOddCaps, 0);
     ExpectSoundPieces(pieces, MeshMeasures::SignedVolume(c.mesh), 2.0, 1e-2, c.manifold);
+  }
+  platform::Random::ResetStatics();
+}
+
+// The thin plate at 1e4 into 256: rounding puts two crossings, or a crossing and a cap corner, on
+// one float position, and the triangles around it fold back onto each other as two triangles on
+// the same three points facing opposite ways (their edges had four triangles; seed 3 gave four
+// such pieces, seed 8 five, one with a third triangle on the same points). The pairs are dropped,
+// so every edge of those pieces has exactly two triangles.
+TEST(FractureClosednessTest, TrianglesFoldedBackOntoEachOtherAreDropped) {
+  const platform::Mesh plate = Placed(testing::Box(Vector3(-1.0f, -0.002f, -1.0f), Vector3(1.0f, 0.002f, 1.0f)),
+                                      1.0f, Vector3(1e4f, -2e3f, 5e3f));
+  for (const std::uint32_t seed : {3u, 8u}) {
+    SCOPED_TRACE(seed);
+    FractureOptions options;
+    options.fragmentCount = 256;
+    platform::Random::InitState(seed);
+    ExpectSoundPieces(FractureMesh(FragmentData(plate), options), MeshMeasures::SignedVolume(plate), 2.0, 1e-2);
   }
   platform::Random::ResetStatics();
 }

@@ -222,6 +222,30 @@ TEST(TriangulatorTest, RandomPointsGiveAClockwiseDelaunayTriangulationOfTheHull)
   }
 }
 
+// Rows of points on one straight line (where a cut meets earlier cut faces) that the projection
+// frame turns to an odd angle: rounding puts a point of the row on the outer side of the same
+// edge seen from both of its triangles, unless the side test is exact enough to agree with
+// itself, and the point search then went back and forth between the two and left the point out.
+TEST(TriangulatorTest, PointsOnStraightRowsAreAllInserted) {
+  std::mt19937 engine(5);  // the raw engine output is the same everywhere
+  const auto coordinate = [&](float range) {
+    return range * static_cast<float>(static_cast<int>(engine() % 2001) - 1000) / 1000.0f;
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    // The first two points, off the rows, set the frame.
+    std::vector<Vector2> xy = {{coordinate(1.0f), coordinate(0.3f)}, {coordinate(1.0f), coordinate(0.3f)}};
+    const float bottomRow = -0.4f + coordinate(0.01f), topRow = 0.4f + coordinate(0.01f);
+    for (int i = 0; i < 12; ++i) xy.emplace_back(coordinate(1.0f), bottomRow);
+    for (int i = 0; i < 12; ++i) xy.emplace_back(coordinate(1.0f), topRow);
+    for (int i = 0; i < 6; ++i) xy.emplace_back(coordinate(1.0f), coordinate(0.3f));
+    Triangulator triangulator(Vertices(xy), kUpNormal);
+    std::vector<bool> used(xy.size(), false);
+    for (const int index : triangulator.Triangulate()) used[index] = true;
+    for (std::size_t i = 0; i < xy.size(); ++i) EXPECT_TRUE(used[i]) << "point " << i << " left out";
+  }
+}
+
 TEST(TriangulatorTest, ScaledCoordinatesAreOffsetsInThePlane) {
   // Points in a tilted plane: the frame is orthonormal, so scale x normalised coordinates keeps
   // every distance, and the lower-left corner of the bounding rectangle is the origin.

@@ -397,12 +397,79 @@ TEST_F(FractureToolTest, CavityStaysWithTheShellAroundItUnderIslands) {
   EXPECT_NEAR(summary["fragments"][1]["volume"].get<double>(), 4 * 1.8 - 1.0, 1e-5);
 }
 
+// A glTF of one triangle (positions, then indices): `buffer` holds the buffer's entry, `positions`
+// the position accessor's count.
+json TriangleGltf(const json& buffer, long long positions) {
+  return {
+      {"asset", {{"version", "2.0"}}},
+      {"scene", 0},
+      {"scenes", {{{"nodes", {0}}}}},
+      {"nodes", {{{"mesh", 0}}}},
+      {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}}}}}}},
+      {"buffers", {buffer}},
+      {"bufferViews", {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}},
+                       {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 8}}}},
+      {"accessors", {{{"bufferView", 0}, {"componentType", 5126}, {"count", positions}, {"type", "VEC3"}},
+                     {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}},
+  };
+}
+
+// A GLB: the JSON chunk, then a binary chunk of `binary` bytes that declares `declared` bytes.
+std::string Glb(const json& gltf, std::uint32_t binary, std::uint32_t declared) {
+  std::string text = gltf.dump();
+  text.resize((text.size() + 3) / 4 * 4, ' ');
+  const auto word = [](std::uint32_t value) {
+    std::string bytes(4, '\0');
+    for (int b = 0; b < 4; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(value >> (8 * b));
+    return bytes;
+  };
+  const std::string body = word(static_cast<std::uint32_t>(text.size())) + "JSON" + text + word(declared) +
+                           std::string("BIN\0", 4) + std::string(binary, '\0');
+  return "glTF" + word(2) + word(static_cast<std::uint32_t>(12 + body.size())) + body;
+}
+
+// The same triangle as a version 1 GLB: named lists, the data in the body after the JSON.
+std::string GlbVersion1(long long positions) {
+  const json gltf = {
+      {"asset", {{"version", "1.0"}}},
+      {"scene", "s"},
+      {"scenes", {{"s", {{"nodes", {"n"}}}}}},
+      {"nodes", {{"n", {{"meshes", {"m"}}}}}},
+      {"meshes", {{"m", {{"primitives", {{{"attributes", {{"POSITION", "p"}}}, {"indices", "i"}, {"mode", 4}}}}}}}},
+      {"buffers", {{"binary_glTF", {{"type", "arraybuffer"}, {"byteLength", 44}, {"uri", "data:,"}}}}},
+      {"bufferViews", {{"v0", {{"buffer", "binary_glTF"}, {"byteOffset", 0}, {"byteLength", 36}}},
+                       {"v1", {{"buffer", "binary_glTF"}, {"byteOffset", 36}, {"byteLength", 6}}}}},
+      {"accessors", {{"p", {{"bufferView", "v0"}, {"byteStride", 12}, {"componentType", 5126}, {"count", positions},
+                            {"type", "VEC3"}}},
+                     {"i", {{"bufferView", "v1"}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}}},
+      {"extensionsUsed", {"KHR_binary_glTF"}},
+  };
+  std::string text = gltf.dump();
+  text.resize((text.size() + 3) / 4 * 4, ' ');
+  const auto word = [](std::size_t value) {
+    std::string bytes(4, '\0');
+    for (int b = 0; b < 4; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(value >> (8 * b));
+    return bytes;
+  };
+  std::string data(44, '\0');
+  const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const std::uint16_t indices[3] = {0, 1, 2};
+  std::memcpy(data.data(), corners, sizeof corners);
+  std::memcpy(data.data() + 36, indices, sizeof indices);
+  return "glTF" + word(1) + word(20 + text.size() + data.size()) + word(text.size()) + word(0) + text + data;
+}
+
 TEST_F(FractureToolTest, InputsThatWouldTakeTooMuchMemoryAreRefused) {
   struct Case {
     const char* name;
     std::string path;
     std::string message;
+    std::vector<std::string> extra = {};
   };
+  // 44 bytes: three positions and three 16-bit indices, padded.
+  const std::string data = "data:application/octet-stream;base64," + std::string(59, 'A') + "=";
+  std::string manyVertices;
+  for (int i = 0; i < 100000; ++i) manyVertices += "v " + std::to_string(i) + " 0 0\n";
   const std::vector<Case> cases = {
       {"PLY declaring 2e9 vertices",
        Write("big.ply", "ply\nformat ascii 1.0\nelement vertex 2000000000\nproperty float x\n"
@@ -411,19 +478,44 @@ TEST_F(FractureToolTest, InputsThatWouldTakeTooMuchMemoryAreRefused) {
        "more than the file's size can hold"},
       {"OFF declaring 1e9 faces", Write("big.off", "OFF\n3 1000000000 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"),
        "more than the file's size can hold"},
-      {"GLB declaring a 4 GiB chunk",
+      {"GLB declaring 4 GiB",
        Write("tiny.glb", std::string("glTF\x02\0\0\0\xf0\xff\xff\xff\0\xff\xff\xffJSON{}", 22)),
-       "--max-memory"},
+       "it declares 4294967280 bytes, more than the file's size can hold"},
+      {"GLB chunk declaring 1 MB", Write("chunk.glb", Glb(TriangleGltf({{"byteLength", 44}}, 3), 44, 1000000)),
+       "declares 1000000 bytes, more than the file's size can hold"},
+      {"GLB buffer declaring 1 GB", Write("buffer.glb", Glb(TriangleGltf({{"byteLength", 1000000000}}, 3), 44, 44)),
+       "buffer 0 declares 1000000000 bytes, more than its data holds (44 bytes)"},
+      {"glTF accessor declaring 2e9 positions",
+       Write("accessor.gltf", TriangleGltf({{"uri", data}, {"byteLength", 44}}, 2000000000).dump()),
+       "accessor 0 declares 2000000000 elements (24000000000 bytes), more than its buffer view holds (36 bytes)"},
+      // The importer stopped the whole tool on this one (an assertion).
+      {"version 1 GLB accessor declaring 1e6 positions", Write("old.glb", GlbVersion1(1000000)),
+       "accessor p declares 1000000 elements"},
+      // Counts that the file holds, but more memory than the limit.
+      {"OBJ of 100,000 vertices under 16M", Write("many.obj", manyVertices + "f 1 2 3\n"), "--max-memory",
+       {"--max-memory", "16M"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const RunResult run = Run({"cut", c.path, "--count", "2", "--out", (dir_ / "never").string()});
+    std::vector<std::string> args = {"cut", c.path, "--count", "2", "--out", (dir_ / "never").string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const RunResult run = Run(args);
     EXPECT_EQ(run.code, 2);
     EXPECT_NE(run.err.find("'" + c.path + "'"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir_ / "never"));
   }
-  // A limit below what an ordinary file needs refuses it too; a bad size is a usage error.
+  // The same glTF and GLB with counts their data holds are read.
+  for (const std::string& path :
+       {Write("fine.gltf", TriangleGltf({{"uri", data}, {"byteLength", 44}}, 3).dump()),
+        Write("fine.glb", Glb(TriangleGltf({{"byteLength", 44}}, 3), 44, 44)), Write("fine1.glb", GlbVersion1(3)),
+        Write("many.obj", manyVertices + "f 1 2 3\n")}) {
+    SCOPED_TRACE(path);
+    const RunResult run = Run({"cut", path, "--count", "2", "--out", (dir_ / "read").string()});
+    EXPECT_NE(run.code, 2) << run.err;
+    fs::remove_all(dir_ / "read");
+  }
+  // A bad size is a usage error.
   const RunResult bad = Run({"cut", cube_, "--count", "2", "--max-memory", "lots"});
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.err.find("usage error: --max-memory"), std::string::npos) << bad.err;
