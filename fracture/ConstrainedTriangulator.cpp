@@ -42,6 +42,7 @@ std::vector<int> ConstrainedTriangulator::Triangulate() {
     notFinite += !(std::isfinite(points[i].coords.x) && std::isfinite(points[i].coords.y));
   }
   std::vector<int> triangles = TriangulateAndFill();
+  constraintsInTriangulation_ = constraintsPresent_;
   // An empty result, or one that lacks a constraint (an outline wound the wrong way, a point
   // the projection or the insertion lost), is no success, whatever the insertion reported.
   if (constraintsPresent_ && !KeptTrianglesHoldEveryConstraint(triangles)) {
@@ -103,6 +104,7 @@ bool ConstrainedTriangulator::KeptTrianglesHoldEveryConstraint(const std::vector
 
 std::vector<int> ConstrainedTriangulator::TriangulateAndFill() {
   if (N < 3) {
+    constraintsPresent_ = constraints->empty();
     return {};
   }
   AddSuperTriangle();
@@ -110,6 +112,7 @@ std::vector<int> ConstrainedTriangulator::TriangulateAndFill() {
   // Points on one line enclose nothing; forcing constraints in among them would only keep
   // triangles of zero area.
   if (HasDegenerateScale() || AllPointsOnOneLine()) {
+    constraintsPresent_ = constraints->empty();
     return {};
   }
   if (N > kLargeTriangulationInput && !constraints->empty() &&

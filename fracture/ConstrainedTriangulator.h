@@ -67,6 +67,11 @@ class ConstrainedTriangulator : public Triangulator {
   /// a coordinate that is not finite among them); the kept triangles may then leak across or
   /// miss part of the outline.
   bool ConstraintsPresent() const { return constraintsPresent_; }
+  /// After Triangulate: true when every constraint is an edge of the triangulation, whichever
+  /// side the fill kept: unlike ConstraintsPresent, an outline wound the wrong way round (or with
+  /// loops that run the other way) still counts, since its edges are all there for a fill that
+  /// follows the outline's own winding. False when the points enclose nothing.
+  bool ConstraintsInTriangulation() const { return constraintsInTriangulation_; }
   /// After Triangulate: every triangle of the table that does not touch the super triangle,
   /// whether the fill kept it or not (three point indices each, clockwise, in row order).
   std::vector<int> TrianglesInsideSuperTriangle() const;
@@ -260,6 +265,7 @@ class ConstrainedTriangulator : public Triangulator {
   long long workLeft_ = 0;
   bool budgetExhausted_ = false;
   bool constraintsPresent_ = true;
+  bool constraintsInTriangulation_ = true;
   bool constraintIndexBuilt_ = false;  ///< the index stays valid: constraints' ends never change
   int failedWalks_ = 0;
 };

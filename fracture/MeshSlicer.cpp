@@ -697,9 +697,12 @@ Cap TriangulateOutline(const std::vector<MeshVertex>& points,
     const bool allInserted = triangulator.InsertedPointCount() == static_cast<int>(n);
     // An outline that spent the whole budget crosses itself; another order would only spend it
     // again.
-    const bool retry = !allInserted || (!triangulator.ConstraintsPresent() && !triangulator.WorkBudgetSpent());
+    // Loops wound the other way keep their edges and are filled by winding below, so what
+    // matters here is whether the edges went in at all.
+    const bool edgesIn = triangulator.ConstraintsInTriangulation();
+    const bool retry = !allInserted || (!edgesIn && !triangulator.WorkBudgetSpent());
     if (retry && attempt + 1 < kCapAttempts) continue;
-    if (!triangulator.ConstraintsPresent()) {
+    if (!edgesIn) {
       // Even-odd: a triangle is kept when its centre lies inside an odd number of loops.
       std::vector<Vector2> segments;
       segments.reserve(outline.size() * 2);
