@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -47,6 +48,29 @@ std::vector<OutlinePoint> ConvexOutline(std::vector<OutlinePoint> points, double
   return hull;
 }
 
+/// `outline` with every other point of `points` that lies on one of its edges put in its place
+/// along that edge, so that the edges still meet the neighbouring faces' vertices one to one.
+std::vector<OutlinePoint> WithEdgePoints(const std::vector<OutlinePoint>& outline,
+                                         const std::vector<OutlinePoint>& points, double reach) {
+  std::vector<OutlinePoint> result;
+  std::vector<std::pair<double, OutlinePoint>> along;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const OutlinePoint& a = outline[i];
+    const OutlinePoint& b = outline[(i + 1) % outline.size()];
+    const double du = b.u - a.u, dv = b.v - a.v, length = std::sqrt(du * du + dv * dv);
+    along.clear();
+    for (const OutlinePoint& p : points) {
+      const double t = ((p.u - a.u) * du + (p.v - a.v) * dv) / (length * length);
+      if (!(t > 1e-9 && t < 1.0 - 1e-9) || std::abs(Cross(a, b, p)) > reach * length) continue;
+      along.emplace_back(t, p);
+    }
+    std::sort(along.begin(), along.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    result.push_back(a);
+    for (const auto& [t, p] : along) result.push_back(p);
+  }
+  return result;
+}
+
 /// The fan that covers `face` if its triangles fill their convex outline exactly; empty if not.
 std::vector<int> FanOf(const FlatFace& face, const std::vector<int>& triangles,
                        const std::vector<Vector3>& positions, float size) {
@@ -59,15 +83,23 @@ std::vector<int> FanOf(const FlatFace& face, const std::vector<int>& triangles,
     for (int corner = 0; corner < 3; ++corner) {
       const int vertex = triangles[static_cast<size_t>(first + corner)];
       const Vector3& p = positions[static_cast<size_t>(vertex)];
-      points.push_back({glm::dot(p, u), glm::dot(p, v), vertex});
+      // One point per position: a face's triangles may each have their own copy of a corner.
+      const bool known = std::any_of(points.begin(), points.end(), [&](const OutlinePoint& q) {
+        return positions[static_cast<size_t>(q.vertex)] == p;
+      });
+      if (!known) points.push_back({glm::dot(p, u), glm::dot(p, v), vertex});
     }
   const double tolerance = 1e-6 * static_cast<double>(size) * static_cast<double>(size);
-  const std::vector<OutlinePoint> outline = ConvexOutline(std::move(points), tolerance);
-  if (outline.size() < 3 || outline.size() - 2 >= face.triangles.size()) return {};
+  const std::vector<OutlinePoint> corners = ConvexOutline(points, tolerance);
+  if (corners.size() < 3) return {};
   double area = 0.0;
-  for (size_t i = 1; i + 1 < outline.size(); ++i) area += Cross(outline[0], outline[i], outline[i + 1]) * 0.5;
+  for (size_t i = 1; i + 1 < corners.size(); ++i) area += Cross(corners[0], corners[i], corners[i + 1]) * 0.5;
   // Equal areas: the triangles, which never overlap, leave no gap in the outline (no notch, no hole).
   if (std::abs(area - face.area) > 1e-4 * std::max(area, 1e-12) + tolerance) return {};
+  // Points inside the face go; points along its edges stay, or the neighbours' vertices there
+  // would meet the middle of an edge and the rasteriser could show a crack.
+  const std::vector<OutlinePoint> outline = WithEdgePoints(corners, points, 1e-5 * static_cast<double>(size));
+  if (outline.size() - 2 >= face.triangles.size()) return {};
   std::vector<int> fan;
   for (size_t i = 1; i + 1 < outline.size(); ++i)
     fan.insert(fan.end(), {outline[0].vertex, outline[i].vertex, outline[i + 1].vertex});

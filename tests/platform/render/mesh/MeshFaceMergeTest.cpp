@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -34,11 +35,12 @@ Vector3 AreaVector(const Mesh& mesh) {
   return sum;
 }
 
-// A 2 x 1 rectangle in z = 0 facing +z, cut as a slicer leaves it: points along its bottom edge
-// (T-junctions with the triangle above them) and a duplicate corner.
+// A 2 x 1 rectangle in z = 0 facing +z, cut as a slicer leaves it: triangles around a point in
+// its middle, a point along its bottom edge (where a neighbouring face has a vertex too) and a
+// duplicate corner.
 Sheet SlicedRectangle() {
-  return {{{0, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}, {1.5f, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {2, 1, 0}},
-          {0, 1, 6, 1, 2, 6, 2, 3, 6, 3, 4, 5, 3, 7, 6},
+  return {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {1, 0.5f, 0}, {2, 1, 0}},
+          {0, 1, 5, 1, 2, 5, 2, 3, 5, 5, 6, 4, 5, 4, 0},
           {}};
 }
 
@@ -46,22 +48,25 @@ TEST(MeshFaceMerge, SlicedFlatFaceBecomesFanOverItsCorners) {
   Mesh mesh = MeshOf(SlicedRectangle());
   const Bounds before = mesh.GetBounds();
   const Vector3 area = AreaVector(mesh);
-  EXPECT_EQ(MergeFlatFaces(mesh), 3);
-  ASSERT_EQ(mesh.GetTriangles(0).size(), 6u);
+  EXPECT_EQ(MergeFlatFaces(mesh), 2);
+  const std::vector<int> merged = mesh.GetTriangles(0);
+  ASSERT_EQ(merged.size(), 9u);
   EXPECT_NEAR(AreaVector(mesh).z, area.z, 1e-5f);  // same cover, still facing +z
   EXPECT_NEAR(AreaVector(mesh).z, 2.0f, 1e-5f);
-  EXPECT_EQ(mesh.VertexCount(), 8);  // vertices and bounds as they were
+  EXPECT_EQ(std::count(merged.begin(), merged.end(), 5), 0) << "the middle point is gone";
+  EXPECT_GT(std::count(merged.begin(), merged.end(), 1), 0) << "the point on the edge stays";
+  EXPECT_EQ(mesh.VertexCount(), 7);  // vertices and bounds as they were
   EXPECT_EQ(mesh.GetBounds().center, before.center);
   EXPECT_EQ(mesh.GetBounds().extents, before.extents);
   EXPECT_EQ(MergeFlatFaces(mesh), 0);  // nothing left to merge
 }
 
 Sheet ShadedApartRectangle() {
-  // The rectangle with one corner shaded another way (a smoothed edge): the triangle at that
-  // corner keeps its own shading; the rest, a trapezoid, still merges.
+  // The rectangle with one copy of a corner shaded another way (a smoothed edge): the triangle
+  // with that copy keeps its own shading, and the rest no longer fills the outline.
   Sheet sheet = SlicedRectangle();
   sheet.normals.assign(sheet.positions.size(), Vector3(0, 0, 1));
-  sheet.normals[5] = Vector3(0, 0.6f, 0.8f);
+  sheet.normals[6] = Vector3(0, 0.6f, 0.8f);
   return sheet;
 }
 
@@ -84,7 +89,7 @@ TEST(MeshFaceMerge, KeepsWhatAFanCannotDrawTheSame) {
         {0, 8, 2, 8, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7},
         {}},
        0},
-      {"shaded apart", ShadedApartRectangle(), 2},
+      {"shaded apart", ShadedApartRectangle(), 0},
   };
   for (const auto& c : cases) {
     Mesh mesh = MeshOf(c.sheet);
@@ -101,10 +106,10 @@ TEST(MeshFaceMerge, MergesEachSubmeshOnItsOwn) {
   Mesh mesh = MeshOf(SlicedRectangle());
   mesh.SetSubMeshCount(2);
   mesh.SetTriangles(SlicedRectangle().triangles, 0);
-  mesh.SetTriangles(std::vector<int>{0, 4, 5}, 1);
-  EXPECT_EQ(MergeFlatFaces(mesh), 3);
-  EXPECT_EQ(mesh.GetTriangles(0).size(), 6u);
-  EXPECT_EQ(mesh.GetTriangles(1), (std::vector<int>{0, 4, 5}));
+  mesh.SetTriangles(std::vector<int>{0, 2, 3}, 1);
+  EXPECT_EQ(MergeFlatFaces(mesh), 2);
+  EXPECT_EQ(mesh.GetTriangles(0).size(), 9u);
+  EXPECT_EQ(mesh.GetTriangles(1), (std::vector<int>{0, 2, 3}));
 }
 
 }  // namespace
