@@ -48,17 +48,30 @@ TEST(MeshFaceMerge, SlicedFlatFaceBecomesFanOverItsCorners) {
   Mesh mesh = MeshOf(SlicedRectangle());
   const Bounds before = mesh.GetBounds();
   const Vector3 area = AreaVector(mesh);
-  EXPECT_EQ(MergeFlatFaces(mesh), 2);
+  EXPECT_EQ(MergeFlatFaces(mesh), 3);
   const std::vector<int> merged = mesh.GetTriangles(0);
-  ASSERT_EQ(merged.size(), 9u);
+  ASSERT_EQ(merged.size(), 6u);
   EXPECT_NEAR(AreaVector(mesh).z, area.z, 1e-5f);  // same cover, still facing +z
   EXPECT_NEAR(AreaVector(mesh).z, 2.0f, 1e-5f);
   EXPECT_EQ(std::count(merged.begin(), merged.end(), 5), 0) << "the middle point is gone";
-  EXPECT_GT(std::count(merged.begin(), merged.end(), 1), 0) << "the point on the edge stays";
   EXPECT_EQ(mesh.VertexCount(), 7);  // vertices and bounds as they were
   EXPECT_EQ(mesh.GetBounds().center, before.center);
   EXPECT_EQ(mesh.GetBounds().extents, before.extents);
   EXPECT_EQ(MergeFlatFaces(mesh), 0);  // nothing left to merge
+}
+
+TEST(MeshFaceMerge, AnEdgeKeepsAPointWhereANeighbourHasAVertex) {
+  // A wall under the bottom edge, one triangle meeting the edge's middle point: the merged
+  // rectangle keeps that point, or the wall's vertex would meet the middle of its edge (a crack).
+  Sheet sheet = SlicedRectangle();
+  sheet.positions.push_back({1, 0, -1});
+  sheet.triangles.insert(sheet.triangles.end(), {0, 7, 1});
+  Mesh mesh = MeshOf(sheet);
+  EXPECT_EQ(MergeFlatFaces(mesh), 2);
+  const std::vector<int> merged = mesh.GetTriangles(0);
+  EXPECT_EQ(merged.size(), 12u);
+  EXPECT_EQ(std::count(merged.begin(), merged.end(), 1), 2) << "in the wall and in the fan";
+  EXPECT_EQ(std::count(merged.begin(), merged.end(), 5), 0);
 }
 
 Sheet ShadedApartRectangle() {
@@ -107,8 +120,8 @@ TEST(MeshFaceMerge, MergesEachSubmeshOnItsOwn) {
   mesh.SetSubMeshCount(2);
   mesh.SetTriangles(SlicedRectangle().triangles, 0);
   mesh.SetTriangles(std::vector<int>{0, 2, 3}, 1);
-  EXPECT_EQ(MergeFlatFaces(mesh), 2);
-  EXPECT_EQ(mesh.GetTriangles(0).size(), 9u);
+  EXPECT_EQ(MergeFlatFaces(mesh), 3);
+  EXPECT_EQ(mesh.GetTriangles(0).size(), 6u);
   EXPECT_EQ(mesh.GetTriangles(1), (std::vector<int>{0, 2, 3}));
 }
 
