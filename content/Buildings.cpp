@@ -12,6 +12,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshFaceMerge.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -168,6 +169,8 @@ BuildingCut Cut(BuildingType type, int storeys) {
     for (Vector3& p : positions) p -= centre;
     mesh.SetVertices(positions);
     mesh.RecalculateBounds();
+    // Each cut leaves its trace in the faces it crosses; a piece's flat sides are drawn whole.
+    MergeFlatFaces(mesh);
     cut.pieces.push_back(std::make_shared<Mesh>(std::move(mesh)));
     cut.pieceOffsets.push_back(centre);
   }
