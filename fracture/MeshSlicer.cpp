@@ -10,6 +10,7 @@
 
 #include "fracture/ConstrainedTriangulator.h"
 #include "fracture/EvenOddFill.h"
+#include "fracture/OutlineSplit.h"
 #include "fracture/WindingFill.h"
 #include "platform/core/Log.h"
 
@@ -633,8 +634,8 @@ bool FillMatchesOutline(const ConstrainedTriangulator& triangulator, const std::
 // itself), the triangles whose centres lie inside it by the even-odd rule are kept; when it is in
 // but loops run the other way (the fill's area is not the outline's), those the outline winds
 // around, each facing the way it winds.
-Cap TriangulateOutline(const std::vector<MeshVertex>& points,
-                       const std::vector<EdgeConstraint>& constraints, const DVector3& capNormal) {
+Cap FillOutline(const std::vector<MeshVertex>& points, const std::vector<EdgeConstraint>& constraints,
+                const DVector3& capNormal) {
   const std::size_t n = points.size();
   Cap cap;
   cap.offsets.assign(n, Vector2(0.0f));
@@ -702,7 +703,17 @@ Cap TriangulateOutline(const std::vector<MeshVertex>& points,
     const bool edgesIn = triangulator.ConstraintsInTriangulation();
     const bool retry = !allInserted || (!edgesIn && !triangulator.WorkBudgetSpent());
     if (retry && attempt + 1 < kCapAttempts) continue;
+    std::vector<Vector2> coords;
     if (!edgesIn) {
+      coords.reserve(n);
+      for (std::size_t j = 0; j < n; ++j) coords.push_back(triangulator.points[j].coords);
+    }
+    if (!edgesIn &&
+        internal::WindingFillAcrossMissingEdges(triangulator.TrianglesInsideSuperTriangle(), coords, outline,
+                                                triangles)) {
+      // The outline crosses itself (rounding moved points of a closed surface past each other)
+      // but winds around nothing twice: a cap exactly on the outline still closes the piece.
+    } else if (!edgesIn) {
       // Even-odd: a triangle is kept when its centre lies inside an odd number of loops.
       std::vector<Vector2> segments;
       segments.reserve(outline.size() * 2);
@@ -735,6 +746,21 @@ Cap TriangulateOutline(const std::vector<MeshVertex>& points,
     break;
   }
   return cap;
+}
+
+// FillOutline; when the outline could not be forced in because runs of it overlap on one line
+// (see SplitOutline), filled again with those runs split and cancelled, plus the flat fans.
+Cap TriangulateOutline(const std::vector<MeshVertex>& points, const std::vector<EdgeConstraint>& constraints,
+                       const DVector3& capNormal) {
+  Cap cap = FillOutline(points, constraints, capNormal);
+  if (!cap.evenOdd) return cap;
+  const internal::SplitOutline split = internal::SplitAtPointsOnEdges(points, constraints);
+  if (split.fans.empty()) return cap;
+  Cap again = split.outline.empty() ? Cap{{}, std::vector<Vector2>(points.size(), Vector2(0.0f)), false}
+                                    : FillOutline(points, split.outline, capNormal);
+  if (again.evenOdd) return cap;
+  again.triangles.insert(again.triangles.end(), split.fans.begin(), split.fans.end());
+  return again;
 }
 
 // Spikes of an outline: a -> b -> c where c turns back along a -> b (b is a point that rounding
@@ -821,29 +847,12 @@ Spikes RemoveSpikes(const std::vector<glm::dvec2>& local, const std::vector<Edge
     work.push_back(c);
   }
   // A spike that closes a loop of three (a -> b -> c -> a, a lobe rounding pinched off) leaves
-  // a -> c beside c -> a; the sliver alone fills that loop, so such opposite pairs cancel. By
-  // the edges' smaller and larger end, n log n.
-  struct Entry {
-    int lo, hi, direction;
-  };
-  std::vector<Entry> entries;
+  // a -> c beside c -> a; the sliver alone fills that loop, so such opposite pairs cancel.
+  std::vector<EdgeConstraint> left;
   for (std::size_t e = 0; e < from.size(); ++e) {
-    if (!alive[e]) continue;
-    entries.push_back(from[e] < to[e] ? Entry{from[e], to[e], 1} : Entry{to[e], from[e], -1});
+    if (alive[e]) left.emplace_back(from[e], to[e]);
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-    return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi;
-  });
-  for (std::size_t i = 0; i < entries.size();) {
-    std::size_t j = i;
-    int net = 0;
-    for (; j < entries.size() && entries[j].lo == entries[i].lo && entries[j].hi == entries[i].hi; ++j) {
-      net += entries[j].direction;
-    }
-    for (; net > 0; --net) spikes.outline.emplace_back(entries[i].lo, entries[i].hi);
-    for (; net < 0; ++net) spikes.outline.emplace_back(entries[i].hi, entries[i].lo);
-    i = j;
-  }
+  spikes.outline = internal::CancelOppositeEdges(left);
   return spikes;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fracture/EdgeConstraint.h"
+#include "platform/math/Math.h"
 
 namespace fracture::internal {
 
@@ -19,5 +20,17 @@ namespace fracture::internal {
 /// boundary of the result is then the outline wherever no point is wound around twice.
 /// O(t log t) for t triangles and outline edges.
 std::vector<int> WindingFill(std::span<const int> triangles, std::span<const EdgeConstraint> outline);
+
+/// WindingFill for an outline some of whose edges are not edges of the triangulation (they cross
+/// other outline edges, where float rounding made the outline of a closed surface cross itself):
+/// each such edge a -> b is replaced by the shortest path from a to b along triangulation edges
+/// (`points`: the triangulation's coordinates), and the fan from a over that path is added, so
+/// the border of the result is exactly the outline, however thin the fans are. Returns false,
+/// with `result` empty, when a triangle is wound around more than once either way (overlapping
+/// loops, for which the even-odd fill is kept) or an edge's ends are not joined by triangulation
+/// edges. O(t log t) for t triangles, plus a search around each missing edge (only caps whose
+/// outline could not be forced in get here).
+bool WindingFillAcrossMissingEdges(std::span<const int> triangles, std::span<const platform::Vector2> points,
+                                   std::span<const EdgeConstraint> outline, std::vector<int>& result);
 
 }  // namespace fracture::internal

@@ -262,6 +262,26 @@ TEST(FractureClosednessTest, OutlineSpikesFromRoundingAreClosedBySlivers) {
   platform::Random::ResetStatics();
 }
 
+// Far from the origin, rounding puts outline points of a cut along two walls of a piece on one
+// float line, and the outline runs down that line and back up over part of the same stretch:
+// overlapping edges, which no triangulation can hold both of. The even-odd fill left two pieces
+// with 15 open edges each (the box with a cavity at 1e4 cut into 64 along x and z, seed 3). Such
+// edges are split at the outline points lying on them, the overlaps cancel, and flat fans keep
+// the cap's border the outline itself. One of those pieces is two solids touching along an edge
+// (closed, not manifold).
+TEST(FractureClosednessTest, OutlineRunsOverlappingOnOneLineAreSplitAndCapped) {
+  const platform::Mesh box = Placed(BoxWithCavity(), 1.0f, Vector3(1e4f, -2e3f, 5e3f));
+  FractureOptions options;
+  options.fragmentCount = 64;
+  options.yAxis = false;
+  platform::Random::InitState(3);
+  FractureReport report;
+  const std::vector<FragmentData> pieces = FractureMesh(FragmentData(box), options, &report);
+  EXPECT_EQ(report.evenOddCaps, 0);
+  ExpectSoundPieces(pieces, MeshMeasures::SignedVolume(box), 2.0, 1e-2, false);
+  platform::Random::ResetStatics();
+}
+
 // The thin plate at 1e4 into 256: rounding puts two crossings, or a crossing and a cap corner, on
 // one float position, and the triangles around it fold back onto each other as two triangles on
 // the same three points facing opposite ways (their edges had four triangles; seed 3 gave four

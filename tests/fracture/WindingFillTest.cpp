@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace fracture::internal {
@@ -48,6 +50,51 @@ TEST(WindingFillTest, KeepsWhatTheOutlineWindsAroundFacingItsWay) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(WindingFill(grid, c.outline), c.expected);
   }
+}
+
+// Directed edges with their net count (a -> b less b -> a), the opposite ones cancelled.
+std::map<std::pair<int, int>, int> NetEdges(const std::vector<EdgeConstraint>& edges) {
+  std::map<std::pair<int, int>, int> net;
+  for (const EdgeConstraint& e : edges) {
+    if (e.v1 < e.v2) ++net[{e.v1, e.v2}];
+    else --net[{e.v2, e.v1}];
+  }
+  std::erase_if(net, [](const auto& entry) { return entry.second == 0; });
+  return net;
+}
+
+std::vector<EdgeConstraint> Border(const std::vector<int>& triangles) {
+  std::vector<EdgeConstraint> border;
+  for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    for (std::size_t k = 0; k < 3; ++k) border.emplace_back(triangles[t + k], triangles[t + (k + 1) % 3]);
+  }
+  return border;
+}
+
+// Outline edges that are not edges of the triangulation (the diagonals of the grid's outer
+// square, an edge across the middle) are followed along it and fanned over, so the fill's
+// border is the outline itself; an outline wound around twice has no such fill.
+TEST(WindingFillTest, OutlineEdgesMissingFromTheTriangulationAreFollowedAndFanned) {
+  const std::vector<int> grid = Grid();
+  std::vector<platform::Vector2> points;
+  for (int i = 0; i < 9; ++i) points.emplace_back(static_cast<float>(i % 3), static_cast<float>(i / 3));
+  const std::vector<EdgeConstraint> outlines[] = {
+      Loop({0, 6, 8, 2}),           // along the sides, no corner between
+      Loop({0, 3, 6, 7, 8, 2, 1}),  // one side missing
+      Loop({0, 6, 8}),              // a triangle across the grid's diagonal rows
+  };
+  for (const auto& outline : outlines) {
+    SCOPED_TRACE(outline.size());
+    std::vector<int> fill;
+    ASSERT_TRUE(WindingFillAcrossMissingEdges(grid, points, outline, fill));
+    EXPECT_EQ(NetEdges(Border(fill)), NetEdges(outline));
+  }
+  std::vector<EdgeConstraint> twice = Loop({0, 3, 6, 7, 8, 5, 2, 1});
+  for (const EdgeConstraint& edge : Loop({0, 3, 6, 7, 8, 5, 2, 1})) twice.push_back(edge);
+  std::vector<int> fill{1, 2, 3};
+  EXPECT_FALSE(WindingFillAcrossMissingEdges(grid, points, twice, fill));
+  EXPECT_TRUE(fill.empty());
+  EXPECT_FALSE(WindingFillAcrossMissingEdges(grid, points, Loop({0, 6, 9}), fill));
 }
 
 }  // namespace
