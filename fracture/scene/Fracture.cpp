@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fracture/scene/Fragmenter.h"
+#include "fracture/scene/PieceTemplate.h"
 #include "fracture/scene/SceneSetup.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -106,21 +107,7 @@ void Fracture::CompleteFracture(GameObject* fragmentTemplate) {
 GameObject* Fracture::CreateFragmentTemplate() {
   GameObject* obj = GameObject::CreateTemplate("Fragment");
   obj->SetTag("Fragment");
-  obj->AddComponent<platform::MeshFilter>();
-  auto* renderer = obj->AddComponent<platform::MeshRenderer>();
-  const auto* ownRenderer = GetComponent<platform::MeshRenderer>();
-  renderer->sharedMaterials = {ownRenderer->sharedMaterial(), fractureOptions.insideMaterial};
-  renderer->castShadows = ownRenderer->castShadows;
-  const auto* ownCollider = GetComponent<platform::Collider>();
-  auto* collider = obj->AddComponent<platform::MeshCollider>();
-  collider->SetConvex(true);
-  collider->SetSharedMaterial(ownCollider->sharedMaterial());
-  collider->SetIsTrigger(ownCollider->isTrigger());
-  const auto* ownBody = GetComponent<platform::Rigidbody>();
-  auto* body = obj->AddComponent<platform::Rigidbody>();
-  body->SetDrag(ownBody->drag());
-  body->SetAngularDrag(ownBody->angularDrag());
-  body->SetUseGravity(ownBody->useGravity());
+  auto* body = AddPieceComponents(obj, *this, fractureOptions.insideMaterial);
   // Kinematic: the fragments stay where they were until something hands them to physics, so
   // the source's velocities have nothing to act on.
   body->SetIsKinematic(true);

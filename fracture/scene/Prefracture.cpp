@@ -1,6 +1,7 @@
 #include "fracture/scene/Prefracture.h"
 
 #include "fracture/scene/Fragmenter.h"
+#include "fracture/scene/PieceTemplate.h"
 #include "fracture/scene/SceneSetup.h"
 #include "fracture/scene/UnfreezeFragment.h"
 #include "platform/core/Application.h"
@@ -49,22 +50,8 @@ void Prefracture::ComputeFracture() {
 GameObject* Prefracture::CreateFragmentTemplate() {
   GameObject* obj = GameObject::CreateTemplate("Fragment");
   obj->SetTag(tag());
-  obj->AddComponent<platform::MeshFilter>();
-  auto* renderer = obj->AddComponent<platform::MeshRenderer>();
-  const auto* ownRenderer = GetComponent<platform::MeshRenderer>();
-  renderer->sharedMaterials = {ownRenderer->sharedMaterial(), fractureOptions.insideMaterial};
-  renderer->castShadows = ownRenderer->castShadows;
-  const auto* ownCollider = GetComponent<platform::Collider>();
-  auto* collider = obj->AddComponent<platform::MeshCollider>();
-  collider->SetConvex(true);
-  collider->SetSharedMaterial(ownCollider->sharedMaterial());
-  collider->SetIsTrigger(ownCollider->isTrigger());
-  const auto* ownBody = GetComponent<platform::Rigidbody>();
-  auto* body = obj->AddComponent<platform::Rigidbody>();
+  auto* body = AddPieceComponents(obj, *this, fractureOptions.insideMaterial);
   body->SetConstraints(platform::kFreezeAll);
-  body->SetDrag(ownBody->drag());
-  body->SetAngularDrag(ownBody->angularDrag());
-  body->SetUseGravity(ownBody->useGravity());
   auto* unfreeze = obj->AddComponent<UnfreezeFragment>();
   unfreeze->unfreezeAll = prefractureOptions.unfreezeAll;
   unfreeze->triggerOptions = triggerOptions;

@@ -1,6 +1,7 @@
 #include "fracture/scene/Slice.h"
 
 #include "fracture/scene/Fragmenter.h"
+#include "fracture/scene/PieceTemplate.h"
 #include "fracture/scene/InitialMotion.h"
 #include "fracture/scene/SceneSetup.h"
 #include "platform/core/GameObject.h"
@@ -45,22 +46,9 @@ void Slice::ComputeSlice(const platform::Vector3& sliceNormalWorld,
 GameObject* Slice::CreateSliceTemplate() {
   GameObject* obj = GameObject::CreateTemplate("Slice");
   obj->SetTag(tag());
-  obj->AddComponent<platform::MeshFilter>();
-  auto* renderer = obj->AddComponent<platform::MeshRenderer>();
-  const auto* ownRenderer = GetComponent<platform::MeshRenderer>();
-  renderer->sharedMaterials = {ownRenderer->sharedMaterial(), sliceOptions.insideMaterial};
-  renderer->castShadows = ownRenderer->castShadows;
-  const auto* ownCollider = GetComponent<platform::Collider>();
-  auto* collider = obj->AddComponent<platform::MeshCollider>();
-  collider->SetConvex(true);
-  collider->SetSharedMaterial(ownCollider->sharedMaterial());
-  collider->SetIsTrigger(ownCollider->isTrigger());
-  const auto* ownBody = GetComponent<platform::Rigidbody>();
-  auto* body = obj->AddComponent<platform::Rigidbody>();
-  body->SetDrag(ownBody->drag());
-  body->SetAngularDrag(ownBody->angularDrag());
-  body->SetUseGravity(ownBody->useGravity());
+  AddPieceComponents(obj, *this, sliceOptions.insideMaterial);
   auto* motion = obj->AddComponent<InitialMotion>();
+  const auto* ownBody = GetComponent<platform::Rigidbody>();
   motion->velocity = ownBody->velocity();
   motion->angularVelocity = ownBody->angularVelocity();
   if (sliceOptions.enableReslicing && currentSliceCount < sliceOptions.maxResliceCount)
