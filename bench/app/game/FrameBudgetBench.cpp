@@ -27,6 +27,8 @@
 //
 // TB_FRAME_BUDGET_SHOT=path.png saves the picture of frame kShotFrame after the burst (drawn
 // run; TB_FRAME_BUDGET_SHOT_FRAME=N another frame); TB_FRAME_BUDGET_STAGE=W/S skips the search and plays that layout (at its best point);
+// TB_FRAME_BUDGET_HOLD=N draws frame N after the burst kHoldDraws more times and prints the least
+// and median drawing time, and ends the run there (steadier for comparing drawing changes);
 // TB_FRAME_BUDGET_LIST=1 prints every layout's best point and catch; TB_FRAME_BUDGET_DUMP=1
 // every frame's times after the burst.
 #include <benchmark/benchmark.h>
@@ -81,6 +83,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 420;  // 7 s from the burst
 constexpr int kWidth = 540, kHeight = 960;
 constexpr int kShotFrame = 12;  // 0.2 s after the burst: fire, smoke and pieces in the air
+constexpr int kHoldDraws = 40;
 constexpr float kFullPower = 1200.0f, kFullSpeed = 160.0f;  // the store's last upgrade steps
 constexpr int kSeed = 7;
 constexpr int kMostAimFrames = 400;
@@ -377,6 +380,23 @@ class Session {
     out.frame.Add(logic + physics + drawing);
   }
 
+  /// Draws the frame as it stands `times` more times, nothing stepped between, and prints the
+  /// least and the median drawing time: a steadier figure than a run's to compare drawing
+  /// changes by on a busy machine.
+  void HoldDrawing(int times, std::size_t frame) const {
+    if (render_ == nullptr || times <= 0) return;
+    std::vector<double> ms;
+    for (int i = 0; i < times; ++i) {
+      const auto start = Clock::now();
+      render_->RenderFrame();
+      glFinish();
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("frame budget: frame %zu drawn %d times: least %.2f ms, median %.2f ms\n", frame, times, ms.front(),
+                ms[ms.size() / 2]);
+  }
+
   void SaveShot(const std::string& path) const {
     std::string error;
     if (render_ == nullptr || !render_->SaveScreenshot(path, error))
@@ -451,6 +471,8 @@ void BM_FrameBudget(benchmark::State& state) {
   const char* shotPath = std::getenv("TB_FRAME_BUDGET_SHOT");
   const char* shotFrameText = std::getenv("TB_FRAME_BUDGET_SHOT_FRAME");
   const std::size_t shotFrame = shotFrameText != nullptr ? std::strtoul(shotFrameText, nullptr, 10) : kShotFrame;
+  const char* holdText = std::getenv("TB_FRAME_BUDGET_HOLD");
+  const long holdFrame = holdText != nullptr ? std::strtol(holdText, nullptr, 10) : -1;
   std::vector<Frames> runs;
   Tally tally;
   std::string label;
@@ -478,6 +500,10 @@ void BM_FrameBudget(benchmark::State& state) {
     while (static_cast<int>(frames.frame.ms.size()) < kFrames) {
       session.TimedStep(frames);
       if (blast && drawn && shotPath != nullptr && frames.frame.ms.size() == shotFrame + 1) session.SaveShot(shotPath);
+      if (blast && holdFrame >= 0 && frames.frame.ms.size() == static_cast<std::size_t>(holdFrame) + 1) {
+        session.HoldDrawing(kHoldDraws, static_cast<std::size_t>(holdFrame));
+        break;
+      }
     }
     state.PauseTiming();
     DestructionEvents::SetListener(nullptr);
