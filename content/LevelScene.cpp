@@ -16,6 +16,7 @@
 #include "content/Soldiers.h"
 #include "content/Tanks.h"
 #include "content/Terrains.h"
+#include "enemies/RockSpawner.h"
 #include "enemies/SpawnManager.h"
 #include "flow/ProgressKeys.h"
 #include "platform/core/Log.h"
@@ -45,13 +46,17 @@ void ArmRockets(GameObject* crack) {
   AddRocketBlasts(templates, crack);
 }
 
-// A grey boulder: centred at the scatter height 115.4, 1.6 below the ground, its top shows about 1.1 above it.
+// A grey boulder: centred at the scatter height 115.4, 1.6 below the ground, its top shows about
+// 1.1 above it. Only its two top bands reach above the ground; the rest of the sphere is left out
+// (it is scenery: nothing moves it).
 GameObject* BuildRockTemplate() {
+  constexpr float kVerticalScale = 0.9f;
+  constexpr float kSunk = kGroundHeight - RockSpawner::kRockHeight;
   GameObject* rock = GameObject::CreateTemplate("Rock");
-  rock->AddComponent<platform::MeshFilter>()->sharedMesh = LowPolySphere(3.0f, 7, 5);
+  rock->AddComponent<platform::MeshFilter>()->sharedMesh = LowPolySphere(3.0f, 7, 5, kSunk / kVerticalScale);
   auto* renderer = rock->AddComponent<platform::MeshRenderer>();
   renderer->SetSharedMaterial(platform::MakeMaterial("Rock", {0.52f, 0.5f, 0.47f, 1.0f}));
-  rock->transform()->SetLocalScale({1.3f, 0.9f, 1.0f});
+  rock->transform()->SetLocalScale({1.3f, kVerticalScale, 1.0f});
   return rock;
 }
 

@@ -19,7 +19,7 @@ Vector3 OnSphere(float radius, int ring, int rings, int segment, int segments) {
 
 }  // namespace
 
-std::shared_ptr<platform::Mesh> LowPolySphere(float radius, int segments, int rings) {
+std::shared_ptr<platform::Mesh> LowPolySphere(float radius, int segments, int rings, float hiddenBelow) {
   segments = std::max(segments, 3);
   rings = std::max(rings, 2);
   std::vector<Vector3> positions, normals;
@@ -29,6 +29,7 @@ std::shared_ptr<platform::Mesh> LowPolySphere(float radius, int segments, int ri
   auto addTriangle = [&](Vector3 a, Vector3 b, Vector3 c) {
     Vector3 normal = glm::cross(b - a, c - a);
     if (glm::length(normal) < 1e-9f) return;  // the pole's degenerate half of a band
+    if (std::max({a.y, b.y, c.y}) < hiddenBelow) return;
     if (glm::dot(normal, a + b + c) < 0.0f) {
       std::swap(b, c);
       normal = -normal;
