@@ -3,15 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "content/AimRig.h"
 #include "content/Scenes.h"
 #include "flow/Boot.h"
 #include "flow/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/testing/SceneTest.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 
 namespace game {
@@ -112,6 +116,38 @@ TEST_F(ScenesTest, StartControlStartsTheLevel) {
   ASSERT_TRUE(start->GetComponent<platform::Button>()->Click());
   EXPECT_TRUE(GameManager::GameStarted);
   EXPECT_EQ(GameObject::Find("StartButton"), nullptr) << "the start control hides itself";
+}
+
+// The level's boulders are drawn as what shows of them: every triangle reaches above the ground,
+// the lowest band still goes into it (no gap at its foot), and the top stands about 1.1 above.
+TEST_F(ScenesTest, RocksAreDrawnAsTheirPartAboveTheGround) {
+  ASSERT_TRUE(platform::SceneManager::LoadSceneImmediate(content::kGameSceneIndex));
+  Step();
+  int rocks = 0;
+  for (platform::MeshRenderer* renderer : platform::MeshRenderer::Active()) {
+    if (renderer->gameObject()->name().rfind("Rock", 0) != 0 || !renderer->isActiveAndEnabled()) continue;
+    const auto* filter = renderer->GetComponent<platform::MeshFilter>();
+    ASSERT_TRUE(filter != nullptr && filter->sharedMesh != nullptr);
+    ++rocks;
+    const platform::Matrix4x4 model = renderer->transform()->localToWorldMatrix();
+    const std::vector<platform::Vector3> vertices = filter->sharedMesh->GetVertices();
+    const std::vector<int> triangles = filter->sharedMesh->GetTriangles(0);
+    ASSERT_FALSE(triangles.empty());
+    float top = -1e9f, bottom = 1e9f;
+    for (std::size_t t = 0; t < triangles.size(); t += 3) {
+      float highest = -1e9f;
+      for (std::size_t k = t; k < t + 3; ++k) {
+        const float y = (model * platform::Vector4(vertices[static_cast<std::size_t>(triangles[k])], 1.0f)).y;
+        highest = std::max(highest, y);
+        bottom = std::min(bottom, y);
+      }
+      EXPECT_GE(highest, content::kGroundHeight) << "a triangle wholly under the ground";
+      top = std::max(top, highest);
+    }
+    EXPECT_LT(bottom, content::kGroundHeight - 0.5f) << "the rock's foot is in the ground";
+    EXPECT_NEAR(top - content::kGroundHeight, 1.1f, 0.05f);
+  }
+  EXPECT_GT(rocks, 0) << "the first level scatters rocks";
 }
 
 TEST_F(ScenesTest, BootSceneHoldsBoot) {
