@@ -62,7 +62,10 @@ void Fill(Transform& node) {
 
 void BuildWorld() {
   GameObject* sun = GameObject::Create("Directional Light");
-  sun->AddComponent<Light>()->shadowDistance = 140.0f;
+  auto* light = sun->AddComponent<Light>();
+  light->shadowDistance = 140.0f;
+  // A collapse keeps hundreds of pieces moving: their shadows follow every other frame.
+  light->shadowRefreshFrames = 2;
   sun->transform()->SetRotation(Euler({50.0f, -35.0f, 0.0f}));
 
   if (GameObject* floor = GameObject::Find("Floor")) {

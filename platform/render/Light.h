@@ -15,6 +15,9 @@ class Light : public Component {
   float intensity = 1.0f;
   bool shadows = true;
   float shadowDistance = 80.0f;  ///< metres around the view that receive shadows
+  /// While casters move, their shadows are drawn again every this many frames at most (2:
+  /// every other frame, a frame late at worst); 1 draws them every frame.
+  int shadowRefreshFrames = 1;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -23,6 +26,7 @@ class Light : public Component {
     v.Field("intensity", intensity);
     v.Field("shadows", shadows);
     v.Field("shadowDistance", shadowDistance);
+    v.Field("shadowRefreshFrames", shadowRefreshFrames);
   }
 
   static Light* main() { return active_.empty() ? nullptr : active_.front(); }

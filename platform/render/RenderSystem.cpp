@@ -88,6 +88,7 @@ FrameSettings RenderSystem::BuildFrameSettings() const {
     settings.light.color = light->color;
     settings.light.intensity = light->intensity;
     settings.light.shadows = light->shadows;
+    settings.light.shadowRefreshFrames = light->shadowRefreshFrames;
     shadowDistance = light->shadowDistance;
   }
   // The shadowed area follows the middle of what the camera looks at.

@@ -237,6 +237,8 @@ void Renderer::WarmUp() {
   uploaded_.clear();
   drawnShadowSources_.clear();
   shadowMapValid_ = false;
+  shadowMapBehind_ = false;
+  framesSinceShadowDrawn_ = 0;
 }
 
 Matrix4x4 Renderer::ViewMatrix(const CameraView& camera) {
@@ -510,7 +512,7 @@ void Renderer::AddShadowInstances() {
 // Compares with what the buffer holds now, so it must run before UploadInstances replaces it.
 bool Renderer::ShadowMapIsCurrent() const {
   const size_t count = instances_.size() - shadowInstancesStart_;
-  return shadowMapValid_ && lightViewProjection_ == drawnLightViewProjection_ &&
+  return shadowMapValid_ && !shadowMapBehind_ && lightViewProjection_ == drawnLightViewProjection_ &&
          shadowSources_ == drawnShadowSources_ && uploaded_.size() - uploadedShadowStart_ == count &&
          SameBytes(instances_.data() + shadowInstancesStart_, uploaded_.data() + uploadedShadowStart_, count);
 }
@@ -573,13 +575,21 @@ void Renderer::DrawBatches(bool shadowPass) {
   }
 }
 
+bool Renderer::KeepShadowMapBehind(bool current) const {
+  return !current && shadowMapValid_ && framesSinceShadowDrawn_ + 1 < settings_.light.shadowRefreshFrames;
+}
+
 void Renderer::RenderShadowMap(bool current) {
   // Without shadows the lit pass never reads the map.
   if (!settings_.light.shadows) {
     shadowMapValid_ = false;
     return;
   }
-  if (current) {
+  if (current || KeepShadowMapBehind(current)) {
+    // A map kept behind its casters is looked up as it was drawn (drawnLightViewProjection_),
+    // and drawn again next time whatever then moved.
+    shadowMapBehind_ = shadowMapBehind_ || !current;
+    ++framesSinceShadowDrawn_;
     stats_.shadowMapReused = true;
     return;
   }
@@ -602,6 +612,8 @@ void Renderer::RenderShadowMap(bool current) {
   drawnLightViewProjection_ = lightViewProjection_;
   drawnShadowSources_ = shadowSources_;
   shadowMapValid_ = true;
+  shadowMapBehind_ = false;
+  framesSinceShadowDrawn_ = 0;
   stats_.shadowInstances = static_cast<int>(instances_.size() - shadowInstancesStart_);
 }
 
@@ -657,7 +669,7 @@ void Renderer::SetLitUniforms(const Shader& lit) const {
   lit.Use();
   const Environment& environment = settings_.environment;
   Shader::Set(lit.Location("uViewProjection"), viewProjection_);
-  Shader::Set(lit.Location("uLightViewProjection"), lightViewProjection_);
+  Shader::Set(lit.Location("uLightViewProjection"), drawnLightViewProjection_);
   Shader::Set(lit.Location("uCameraPosition"), settings_.camera.position);
   Shader::Set(lit.Location("uToLight"), -glm::normalize(settings_.light.direction));
   Shader::Set(lit.Location("uLightColor"), settings_.light.color * settings_.light.intensity);

@@ -49,6 +49,9 @@ struct LightView {
   Vector3 color{1.0f, 0.96f, 0.88f};
   float intensity = 1.0f;
   bool shadows = true;
+  /// Moving casters are drawn into the shadow map every this many frames at most; between,
+  /// the last map is looked up as it was drawn (shadows a frame or so behind their casters).
+  int shadowRefreshFrames = 1;
 };
 
 struct Environment {
@@ -239,6 +242,8 @@ class Renderer {
   void BindInstances(const GpuMesh& mesh, int firstInstance) const;
   void DrawBatches(bool shadowPass);
   void RenderShadowMap(bool current);
+  /// Whether an out-of-date shadow map may still be used this frame (shadowRefreshFrames).
+  bool KeepShadowMapBehind(bool current) const;
   /// The lowest row (from the bottom) where the sky can show more than its ground colour.
   int SkyBandBottom(const Vector3& forward, const Vector3& right, const Vector3& up) const;
   void RenderSky();
@@ -273,6 +278,8 @@ class Renderer {
   std::vector<ShadowSource> shadowSources_, drawnShadowSources_;
   Matrix4x4 drawnLightViewProjection_{0.0f};
   bool shadowMapValid_ = false;
+  bool shadowMapBehind_ = false;    ///< kept though its casters or the light moved since
+  int framesSinceShadowDrawn_ = 0;
   std::vector<ParticleInstance> particles_;
   std::vector<ParticleBatch> particleBatches_;
   std::vector<DecalInstance> decals_;

@@ -152,6 +152,47 @@ TEST_F(RendererTest, AStillSceneKeepsItsShadowMapUntilACasterOrTheLightMoves) {
   EXPECT_EQ(RenderBoxAt(fresh, target_, cache_, settings_, ground_, box_, groundMaterial_, boxMaterial_, there), relit);
 }
 
+// With shadowRefreshFrames 2 a caster that keeps moving is drawn into the map every other
+// frame; in between the map is looked up as it was drawn, so its shadow stays where it fell.
+// After a still frame a move is drawn at once.
+TEST_F(RendererTest, MovingCastersRedrawTheShadowMapEveryOtherFrameWhenAsked) {
+  settings_.light.shadowRefreshFrames = 2;
+  groundMaterial_.castsShadows = false;  // the map is fitted to the box, so it moves with it
+  const auto frame = [this](const Vector3& boxAt) {
+    return RenderBoxAt(renderer_, target_, cache_, settings_, ground_, box_, groundMaterial_, boxMaterial_, boxAt);
+  };
+  const Vector3 here(0.0f, 2.0f, 0.0f), there(1.5f, 2.0f, 0.5f), further(3.0f, 2.0f, 1.0f);
+  frame(here);
+  frame(here);
+  EXPECT_TRUE(renderer_.Stats().shadowMapReused);
+  const auto drawn = frame(there);
+  EXPECT_FALSE(renderer_.Stats().shadowMapReused) << "after a still frame a move is drawn at once";
+  const auto kept = frame(further);
+  EXPECT_TRUE(renderer_.Stats().shadowMapReused) << "moved again the next frame: the map is kept";
+  frame(further);
+  EXPECT_FALSE(renderer_.Stats().shadowMapReused) << "a kept map is drawn again next time";
+
+  // The kept map shades the ground as it did when drawn: away from both boxes, the same pixels.
+  const auto unshadowed = [&] {
+    settings_.light.shadows = false;
+    auto pixels = frame(there);
+    const auto other = frame(further);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = pixels[i] == other[i] ? pixels[i] : 0;
+    settings_.light.shadows = true;
+    return pixels;
+  }();
+  int compared = 0, same = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const Rgb ground = At(unshadowed, x, y);
+      if (ground.Sum() == 0) continue;  // a box covers it in one of the frames
+      ++compared;
+      same += std::abs(At(drawn, x, y).Sum() - At(kept, x, y).Sum()) <= 3 ? 1 : 0;
+    }
+  EXPECT_GT(compared, kSize * kSize / 2);
+  EXPECT_GE(same, compared - 4) << "the kept shadow moved";
+}
+
 TEST_F(RendererTest, EachPassDrawsOnlyTheInstancesItCanSee) {
   const struct {
     const char* where;
