@@ -11,7 +11,8 @@
 // hidden pixels are rejected by the depth test before shading, and the sky fills only the pixels
 // nothing covers, down to where its gradient has become its plain ground colour (the clear's).
 // Light is worked out per triangle in the vertex shader; a pixel adds one shadow lookup and fog. Instance data is uploaded only when it changed, and the shadow map is drawn
-// again only when its casters or the light moved, so a still scene costs the colour pass alone.
+// again only when its casters or the light moved (while they keep moving, at most every
+// LightView::shadowRefreshFrames frames), so a still scene costs the colour pass alone.
 //
 // A software driver compiles each program's machine code for every state it is drawn in, the
 // first time it is drawn so (30 to 150 ms each): Initialize draws every pass once in each of its
