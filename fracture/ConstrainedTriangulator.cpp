@@ -218,6 +218,21 @@ void ConstrainedTriangulator::ClearVisited() {
   }
 }
 
+// The budget of all the walks, swaps and restoring passes of every constraint together:
+// kWorkPerItem x (points + constraints) x log2(points + constraints). Ordinary outlines use a
+// small part of it; crossing outlines (overlapping shells) would otherwise swap the same edges
+// back and forth for as long as the quadratic per-constraint limits allow. Once it is spent the
+// remaining constraints are left out and ConstraintsPresent() answers false.
+void ConstrainedTriangulator::StartConstraintWork(bool markConstraints) {
+  newEdges_.reserve(64);
+  const long long items = static_cast<long long>(N) + static_cast<long long>(constraints->size());
+  workLeft_ = kWorkPerItem * items * std::bit_width(static_cast<unsigned long long>(items)) + 4096;
+  budgetExhausted_ = false;
+  failedWalks_ = 0;
+  markedConstraints_ = markConstraints;
+  swappedConstraints_ = false;
+}
+
 void ConstrainedTriangulator::ApplyConstraints() {
   visited.assign(static_cast<std::size_t>(triangleCount), 0u);
   visitMark_ = 0;
@@ -240,18 +255,7 @@ void ConstrainedTriangulator::ApplyConstraints() {
     vertexTriangles[row[V2]] = i;
     vertexTriangles[row[V3]] = i;
   }
-  newEdges_.reserve(64);
-  // The budget of all the walks, swaps and restoring passes of every constraint together:
-  // kWorkPerItem x (points + constraints) x log2(points + constraints). Ordinary outlines use a
-  // small part of it; crossing outlines (overlapping shells) would otherwise swap the same
-  // edges back and forth for as long as the quadratic per-constraint limits allow. Once it is
-  // spent the remaining constraints are left out and ConstraintsPresent() answers false.
-  const long long items = static_cast<long long>(N) + static_cast<long long>(constraints->size());
-  workLeft_ = kWorkPerItem * items * std::bit_width(static_cast<unsigned long long>(items)) + 4096;
-  budgetExhausted_ = false;
-  failedWalks_ = 0;
-  markedConstraints_ = large;
-  swappedConstraints_ = false;
+  StartConstraintWork(large);
   for (std::size_t i = 0; i < constraints->size() && !budgetExhausted_; ++i) {
     const EdgeConstraint constraint = (*constraints)[i];
     if (constraint.v1 == constraint.v2 || !IsUsableConstraint(constraint)) {

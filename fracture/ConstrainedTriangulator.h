@@ -116,6 +116,8 @@ class ConstrainedTriangulator : public Triangulator {
   static constexpr int kPreviousCorner[3] = {V3, V1, V2};
 
   void ApplyConstraints();
+  /// Resets the shared budget and the state of inserting constraints (see the .cpp).
+  void StartConstraintWork(bool markConstraints);
   /// Fills `intersectingEdges` with the triangle edges the constraint crosses, from v1 to v2.
   void FindIntersectingEdges(const EdgeConstraint& constraint, const std::vector<int>& pointTriangles,
                              EdgeQueue& intersectingEdges);

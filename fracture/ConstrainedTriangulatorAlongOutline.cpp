@@ -8,7 +8,6 @@
 // the route then gives up for the randomised order.
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 
 #include "fracture/ConstrainedTriangulator.h"
@@ -34,13 +33,7 @@ bool ConstrainedTriangulator::TriangulateAlongConstraints() {
   // The constraint insertion's state, as ApplyConstraints sets it up.
   visited.assign(static_cast<std::size_t>(triangleCount), 0u);
   visitMark_ = 0;
-  newEdges_.reserve(64);
-  const long long items = static_cast<long long>(N) + static_cast<long long>(constraints->size());
-  workLeft_ = kWorkPerItem * items * std::bit_width(static_cast<unsigned long long>(items)) + 4096;
-  budgetExhausted_ = false;
-  failedWalks_ = 0;
-  markedConstraints_ = true;
-  swappedConstraints_ = false;
+  StartConstraintWork(true);
   vertexTriangles.assign(static_cast<std::size_t>(N) + 3, OUT_OF_BOUNDS);
   vertexTriangles[static_cast<std::size_t>(N)] = SUPERTRIANGLE;
   vertexTriangles[static_cast<std::size_t>(N) + 1] = SUPERTRIANGLE;

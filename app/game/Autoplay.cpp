@@ -17,8 +17,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
-#include "weapons/MoveCam.h"
-#include "weapons/RaycastAndMoveSphere.h"
+#include "weapons/AimRigView.h"
 #include "weapons/ShootController.h"
 
 namespace game {
@@ -29,41 +28,9 @@ using platform::Vector3;
 
 namespace {
 
-// Degrees; y up, z forward: yaw turns about y from +z toward +x, pitch is positive downward as
-// the camera's Euler x is.
-float YawOf(const Vector3& d) { return glm::degrees(std::atan2(d.x, d.z)); }
-float PitchOf(const Vector3& d) { return glm::degrees(std::asin(std::clamp(-d.y, -1.0f, 1.0f))); }
-
-float WrapDegrees(float angle) {
-  while (angle > 180.0f) angle -= 360.0f;
-  while (angle < -180.0f) angle += 360.0f;
-  return angle;
-}
-
 GameManager* FindManager() {
   GameObject* object = GameObject::Find("GameManager");
   return object != nullptr ? object->GetComponent<GameManager>() : nullptr;
-}
-
-struct AimRig {
-  GameObject* camera = nullptr;
-  MoveCam* aim = nullptr;
-  RaycastAndMoveSphere* marker = nullptr;
-  bool Ok() const { return camera != nullptr && aim != nullptr && marker != nullptr; }
-};
-
-AimRig FindAimRig() {
-  AimRig rig;
-  rig.camera = GameObject::FindWithTag("MainCamera");
-  if (rig.camera == nullptr) return rig;
-  rig.aim = rig.camera->GetComponent<MoveCam>();
-  rig.marker = rig.camera->GetComponentInParent<RaycastAndMoveSphere>();
-  return rig;
-}
-
-// The direction of the aim ray (the marker's ray) for the camera as it is now.
-Vector3 AimDirection(const AimRig& rig) {
-  return platform::Euler({rig.marker->verticalRotation, 0.0f, 0.0f}) * rig.camera->transform()->forward();
 }
 
 // The part of the screen where a drag cannot land on the HUD's rows at the top and bottom.
@@ -181,7 +148,7 @@ void Autoplay::PlayLevel() {
 
 // Presses where the whole drag toward the target stays inside the play area.
 void Autoplay::StartAim() {
-  const AimRig rig = FindAimRig();
+  const AimRigView rig = AimRigView::Find();
   if (!rig.Ok()) {
     script_.Idle();
     return;
@@ -192,10 +159,7 @@ void Autoplay::StartAim() {
     script_.Idle();
     return;
   }
-  const Vector3 ray = AimDirection(rig);
-  const Vector3 wanted = glm::normalize(target_.point - eye);
-  const float s = rig.aim->SensitivityAdjust;
-  const Vector2 drag{s * WrapDegrees(YawOf(wanted) - YawOf(ray)), -s * (PitchOf(wanted) - PitchOf(ray))};
+  const Vector2 drag = rig.DragToward(target_.point);
   const Vector2 middle{0.5f * static_cast<float>(platform::Screen::width), 0.5f * static_cast<float>(platform::Screen::height)};
   pointer_ = ClampToPlayArea(middle - 0.5f * drag);
   holding_ = true;
@@ -206,7 +170,7 @@ void Autoplay::StartAim() {
 // One frame of the drag: toward the pointer position that turns the aim ray onto the target,
 // at most kMaxDragStep pixels; releases once the marker is on the target and the launcher armed.
 void Autoplay::SteerAim() {
-  const AimRig rig = FindAimRig();
+  const AimRigView rig = AimRigView::Find();
   if (!rig.Ok()) {
     script_.Idle();
     return;
@@ -219,11 +183,7 @@ void Autoplay::SteerAim() {
     script_.Release();
     return;
   }
-  const Vector3 eye = rig.camera->transform()->position();
-  const Vector3 ray = AimDirection(rig);
-  const Vector3 wanted = glm::normalize(target_.point - eye);
-  const float s = rig.aim->SensitivityAdjust;
-  Vector2 step{s * WrapDegrees(YawOf(wanted) - YawOf(ray)), -s * (PitchOf(wanted) - PitchOf(ray))};
+  Vector2 step = rig.DragToward(target_.point);
   const float length = glm::length(step);
   if (length > kMaxDragStep) step *= kMaxDragStep / length;
   pointer_ += step;

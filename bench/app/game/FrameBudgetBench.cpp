@@ -68,8 +68,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/UiOverlay.h"
 #include "platform/ui/UiSystem.h"
-#include "weapons/MoveCam.h"
-#include "weapons/RaycastAndMoveSphere.h"
+#include "weapons/AimRigView.h"
 #include "weapons/RocketToDestination.h"
 #include "weapons/ShootController.h"
 
@@ -133,21 +132,6 @@ Catch CatchAt(const Vector3& centre) {
 
 // ---- The game as a player has it ----
 
-struct AimParts {
-  GameObject* camera = nullptr;
-  MoveCam* aim = nullptr;
-  RaycastAndMoveSphere* marker = nullptr;
-};
-
-AimParts FindAimParts() {
-  AimParts parts;
-  parts.camera = GameObject::FindWithTag("MainCamera");
-  if (parts.camera == nullptr) return parts;
-  parts.aim = parts.camera->GetComponent<MoveCam>();
-  parts.marker = parts.camera->GetComponentInParent<RaycastAndMoveSphere>();
-  return parts;
-}
-
 // One run of the game: fresh engine, the store as a player with everything bought has it, the
 // game scene of (world, stage) loaded and its first frames run. Input comes from `input`.
 void LoadStage(int world, int stage, ScriptedInputSource& input) {
@@ -179,7 +163,7 @@ struct Target {
 
 // The best point of the stage loaded now (found false when it has nothing to hit).
 bool BestPointOfStage(Target& best) {
-  const AimParts parts = FindAimParts();
+  const AimRigView parts = AimRigView::Find();
   if (parts.camera == nullptr || parts.marker == nullptr) return false;
   const Vector3 eye = parts.camera->transform()->position();
   const auto layers = static_cast<std::uint32_t>(parts.marker->raycastLayers);
@@ -241,24 +225,6 @@ const Target& HeaviestMoment() {
   return chosen;
 }
 
-// Degrees; y up, z forward: yaw about y from +z toward +x, pitch positive downward.
-float YawOf(const Vector3& d) { return glm::degrees(std::atan2(d.x, d.z)); }
-float PitchOf(const Vector3& d) { return glm::degrees(std::asin(std::clamp(-d.y, -1.0f, 1.0f))); }
-float Wrap(float angle) {
-  while (angle > 180.0f) angle -= 360.0f;
-  while (angle < -180.0f) angle += 360.0f;
-  return angle;
-}
-
-// Pointer pixels that turn the aim ray onto `point`.
-Vector2 DragToward(const AimParts& parts, const Vector3& point) {
-  const Vector3 eye = parts.camera->transform()->position();
-  const Vector3 ray = Euler({parts.marker->verticalRotation, 0.0f, 0.0f}) * parts.camera->transform()->forward();
-  const Vector3 wanted = glm::normalize(point - eye);
-  const float s = parts.aim->SensitivityAdjust;
-  return {s * Wrap(YawOf(wanted) - YawOf(ray)), -s * (PitchOf(wanted) - PitchOf(ray))};
-}
-
 // ---- The timed run ----
 
 struct Part {
@@ -308,13 +274,13 @@ class Session {
 
   /// Aims at `point` and fires; false (with why) when no rocket flew.
   bool AimAndFire(const Vector3& point, std::string& error) {
-    AimParts parts = FindAimParts();
-    if (parts.aim == nullptr || parts.marker == nullptr) {
+    const AimRigView parts = AimRigView::Find();
+    if (!parts.Ok()) {
       error = "no aim camera";
       return false;
     }
     const Vector2 middle{0.5f * kWidth, 0.5f * kHeight};
-    Vector2 finger = middle - 0.5f * DragToward(parts, point);
+    Vector2 finger = middle - 0.5f * parts.DragToward(point);
     finger = {std::clamp(finger.x, 0.1f * kWidth, 0.9f * kWidth), std::clamp(finger.y, 0.25f * kHeight, 0.75f * kHeight)};
     input_.Press(finger);
     Step();
@@ -322,7 +288,7 @@ class Session {
       const GameObject* marker = parts.marker->sphereToMove.Get();
       const bool on = marker != nullptr && glm::length(marker->transform()->position() - point) <= kOnTarget;
       if (on && ShootController::ReadyToFire) break;
-      Vector2 step = DragToward(parts, point);
+      Vector2 step = parts.DragToward(point);
       if (glm::length(step) > kMostDragStep) step *= kMostDragStep / glm::length(step);
       finger += step;
       input_.Move(finger);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "AlgorithmPass.h"
 #include "platform/physics/TightHull.h"
 
 namespace platform {
@@ -25,12 +26,7 @@ class HullContactTest : public ::testing::Test {
  protected:
   // One pass of `algorithm` between the two objects; the deepest point of its manifold.
   Contact Run(btCollisionAlgorithm& algorithm, btCollisionObject& a, btCollisionObject& b) {
-    btCollisionObjectWrapper wa(nullptr, a.getCollisionShape(), &a, a.getWorldTransform(), -1, -1);
-    btCollisionObjectWrapper wb(nullptr, b.getCollisionShape(), &b, b.getWorldTransform(), -1, -1);
-    btManifoldResult result(&wa, &wb);
-    algorithm.processCollision(&wa, &wb, dispatchInfo_, &result);
-    btManifoldArray manifolds;
-    algorithm.getAllContactManifolds(manifolds);
+    const btManifoldArray manifolds = testing::RunAlgorithmPass(algorithm, a, b, dispatchInfo_);
     Contact deepest;
     for (int m = 0; m < manifolds.size(); ++m) {
       for (int i = 0; i < manifolds[m]->getNumContacts(); ++i) {

@@ -8,6 +8,8 @@
 
 #include <random>
 
+#include "AlgorithmPass.h"
+
 namespace platform {
 namespace {
 
@@ -17,12 +19,7 @@ class TriggerOverlapTest : public ::testing::Test {
  protected:
   // Whether `algorithm` leaves a point within the touching distance after one pass.
   bool Touching(btCollisionAlgorithm& algorithm, btCollisionObject& a, btCollisionObject& b) {
-    btCollisionObjectWrapper wa(nullptr, a.getCollisionShape(), &a, a.getWorldTransform(), -1, -1);
-    btCollisionObjectWrapper wb(nullptr, b.getCollisionShape(), &b, b.getWorldTransform(), -1, -1);
-    btManifoldResult result(&wa, &wb);
-    algorithm.processCollision(&wa, &wb, dispatchInfo_, &result);
-    btManifoldArray manifolds;
-    algorithm.getAllContactManifolds(manifolds);
+    const btManifoldArray manifolds = testing::RunAlgorithmPass(algorithm, a, b, dispatchInfo_);
     for (int m = 0; m < manifolds.size(); ++m)
       for (int i = 0; i < manifolds[m]->getNumContacts(); ++i)
         if (manifolds[m]->getContactPoint(i).getDistance() <= kTouch) return true;
