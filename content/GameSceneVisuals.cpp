@@ -64,7 +64,7 @@ void BuildWorld() {
   GameObject* sun = GameObject::Create("Directional Light");
   auto* light = sun->AddComponent<Light>();
   light->shadowDistance = 140.0f;
-  // A collapse keeps hundreds of pieces moving: their shadows follow every other frame.
+  // A collapse keeps hundreds of pieces moving: each frame draws half of them into the next map.
   light->shadowRefreshFrames = 2;
   sun->transform()->SetRotation(Euler({50.0f, -35.0f, 0.0f}));
 

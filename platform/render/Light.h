@@ -15,8 +15,9 @@ class Light : public Component {
   float intensity = 1.0f;
   bool shadows = true;
   float shadowDistance = 80.0f;  ///< metres around the view that receive shadows
-  /// While casters move, their shadows are drawn again every this many frames at most (2:
-  /// every other frame, a frame late at worst); 1 draws them every frame.
+  /// While casters move, each new shadow map is drawn over this many frames, a share of the
+  /// casters each (2: half a frame's casters, shadows up to two frames late); 1 draws them all
+  /// every frame.
   int shadowRefreshFrames = 1;
 
   void OnEnable() override;

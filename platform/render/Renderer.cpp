@@ -58,6 +58,30 @@ bool SameBytes(const T* a, const T* b, size_t count) {
   return count == 0 || std::memcmp(a, b, count * sizeof(T)) == 0;
 }
 
+// A depth texture compared on lookup (border lit) and the framebuffer that draws into it.
+bool MakeShadowMap(int size, unsigned& texture, unsigned& framebuffer) {
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Past the map's edge the border's depth 1 compares as lit.
+  const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return status == GL_FRAMEBUFFER_COMPLETE;
+}
+
 }  // namespace
 
 const char* RenderPassName(RenderPass pass) { return kPassNames[static_cast<int>(pass)]; }
@@ -70,8 +94,10 @@ Renderer::~Renderer() {
   const unsigned arrays[] = {emptyVertexArray_, particleArray_, decalArray_, lineArray_};
   for (unsigned array : arrays)
     if (array != 0) glDeleteVertexArrays(1, &array);
-  if (shadowFramebuffer_ != 0) glDeleteFramebuffers(1, &shadowFramebuffer_);
-  if (shadowTexture_ != 0) glDeleteTextures(1, &shadowTexture_);
+  for (unsigned framebuffer : shadowFramebuffer_)
+    if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
+  for (unsigned texture : shadowTexture_)
+    if (texture != 0) glDeleteTextures(1, &texture);
   if (whiteTexture_ != 0) glDeleteTextures(1, &whiteTexture_);
 }
 
@@ -102,7 +128,7 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
   instances_.reserve(kInitialInstances * 2);
   uploaded_.reserve(kInitialInstances * 2);
   shadowSources_.reserve(256);
-  drawnShadowSources_.reserve(256);
+  lastShadowSources_.reserve(256);
   batches_.reserve(256);
   batchOrder_.reserve(256);
   transparent_.reserve(256);
@@ -156,30 +182,11 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
   glBindVertexArray(0);
 
   shadowMapSize_ = shadowMapSize;
-  glGenTextures(1, &shadowTexture_);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  // Past the map's edge the border's depth 1 compares as lit.
-  const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    error = "renderer: the shadow map framebuffer is incomplete";
-    return false;
-  }
+  for (int map = 0; map < 2; ++map)
+    if (!MakeShadowMap(shadowMapSize, shadowTexture_[map], shadowFramebuffer_[map])) {
+      error = "renderer: the shadow map framebuffer is incomplete";
+      return false;
+    }
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &whiteTexture_);
@@ -235,10 +242,10 @@ void Renderer::WarmUp() {
   batches_.clear();
   batchOrder_.clear();
   uploaded_.clear();
-  drawnShadowSources_.clear();
+  lastShadowSources_.clear();
   shadowMapValid_ = false;
   shadowMapBehind_ = false;
-  framesSinceShadowDrawn_ = 0;
+  nextMapShares_ = 0;
 }
 
 Matrix4x4 Renderer::ViewMatrix(const CameraView& camera) {
@@ -510,10 +517,10 @@ void Renderer::AddShadowInstances() {
 }
 
 // Compares with what the buffer holds now, so it must run before UploadInstances replaces it.
-bool Renderer::ShadowMapIsCurrent() const {
+bool Renderer::ShadowCastersAsLastFrame() const {
   const size_t count = instances_.size() - shadowInstancesStart_;
-  return shadowMapValid_ && !shadowMapBehind_ && lightViewProjection_ == drawnLightViewProjection_ &&
-         shadowSources_ == drawnShadowSources_ && uploaded_.size() - uploadedShadowStart_ == count &&
+  return lightViewProjection_ == lastLightViewProjection_ && shadowSources_ == lastShadowSources_ &&
+         uploaded_.size() - uploadedShadowStart_ == count &&
          SameBytes(instances_.data() + shadowInstancesStart_, uploaded_.data() + uploadedShadowStart_, count);
 }
 
@@ -552,13 +559,19 @@ void Renderer::BindInstances(const GpuMesh& mesh, int firstInstance) const {
 
 // A software rasteriser starts on what was queued only when it is flushed: a flush after each
 // quarter of the batches lets its threads shade while this one sets up the rest.
-void Renderer::DrawBatches(bool shadowPass) {
+int Renderer::DrawBatches(int shadowShares, int firstShare, int lastShare) {
+  const bool shadowPass = shadowShares > 0;
   const size_t flushEvery = batchOrder_.size() / 4 + 1;
   size_t drawn = 0;
+  int instances = 0;
   for (const std::uint32_t index : batchOrder_) {
     const Batch& batch = batches_[index];
     if (++drawn % flushEvery == 0) glFlush();
-    if (shadowPass && !batch.castsShadows) continue;
+    if (shadowPass) {
+      if (!batch.castsShadows) continue;
+      const int share = static_cast<int>(batch.mesh->Serial() % static_cast<std::uint64_t>(shadowShares));
+      if (share < firstShare || share > lastShare) continue;
+    }
     const int count = shadowPass ? batch.shadowInstanceCount : batch.instanceCount;
     if (count == 0) continue;
     BindInstances(*batch.mesh, shadowPass ? batch.firstShadowInstance : batch.firstInstance);
@@ -571,33 +584,43 @@ void Renderer::DrawBatches(bool shadowPass) {
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                             Offset(range.indexStart * sizeof(std::uint32_t)), count);
     ++stats_.instancedCalls;
+    instances += count;
     CountDraw(static_cast<std::int64_t>(range.indexCount / 3) * count);
   }
+  return instances;
 }
 
-bool Renderer::KeepShadowMapBehind(bool current) const {
-  return !current && shadowMapValid_ && framesSinceShadowDrawn_ + 1 < settings_.light.shadowRefreshFrames;
-}
-
-void Renderer::RenderShadowMap(bool current) {
+// The next map is drawn into the texture not looked up, its casters' shares over the frames
+// shadowRefreshFrames gives, all with the light matrix of its first frame; once whole it is
+// looked up instead. A share is a set of whole meshes (serial modulo the frame count), the same
+// every frame, so no caster is left out of a map or drawn twice while its batches change. The
+// first map, with none to look up meanwhile, is drawn whole at once.
+void Renderer::RenderShadowMap(bool castersAsLastFrame) {
   // Without shadows the lit pass never reads the map.
   if (!settings_.light.shadows) {
     shadowMapValid_ = false;
+    nextMapShares_ = 0;
     return;
   }
-  if (current || KeepShadowMapBehind(current)) {
-    // A map kept behind its casters is looked up as it was drawn (drawnLightViewProjection_),
-    // and drawn again next time whatever then moved.
-    shadowMapBehind_ = shadowMapBehind_ || !current;
-    ++framesSinceShadowDrawn_;
+  if (!castersAsLastFrame) {
+    shadowMapBehind_ = true;
+    movedWhileDrawingNext_ = movedWhileDrawingNext_ || nextMapShares_ > 0;
+  }
+  if (nextMapShares_ == 0 && shadowMapValid_ && !shadowMapBehind_) {
     stats_.shadowMapReused = true;
     return;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  const int shares = std::max(1, settings_.light.shadowRefreshFrames);
+  const int next = 1 - lookedUpMap_;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_[next]);
   glViewport(0, 0, shadowMapSize_, shadowMapSize_);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  if (nextMapShares_ == 0) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    nextLightViewProjection_ = lightViewProjection_;
+    movedWhileDrawingNext_ = false;
+  }
   depth_.Use();
-  Shader::Set(depth_.Location("uViewProjection"), lightViewProjection_);
+  Shader::Set(depth_.Location("uViewProjection"), nextLightViewProjection_);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 2.0f);
   // The faces turned away from the light go into the map: a lit face is then compared with the
@@ -606,15 +629,23 @@ void Renderer::RenderShadowMap(bool current) {
   // the sun) casts nothing, which is right for ground and floors.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_FRONT);
-  DrawBatches(true);
+  const int lastShare = shadowMapValid_ ? nextMapShares_ : shares - 1;
+  stats_.shadowInstances = DrawBatches(shares, nextMapShares_, lastShare);
   glCullFace(GL_BACK);
   glDisable(GL_POLYGON_OFFSET_FILL);
-  drawnLightViewProjection_ = lightViewProjection_;
-  drawnShadowSources_ = shadowSources_;
+  nextMapShares_ = lastShare + 1;
+  if (nextMapShares_ == shares) FinishShadowMap();
+}
+
+// The whole next map is looked up from now on; it shows the casters as they are now unless one
+// moved after its first share was drawn.
+void Renderer::FinishShadowMap() {
+  lookedUpMap_ = 1 - lookedUpMap_;
+  drawnLightViewProjection_ = nextLightViewProjection_;
   shadowMapValid_ = true;
-  shadowMapBehind_ = false;
-  framesSinceShadowDrawn_ = 0;
-  stats_.shadowInstances = static_cast<int>(instances_.size() - shadowInstancesStart_);
+  shadowMapBehind_ = movedWhileDrawingNext_;
+  nextMapShares_ = 0;
+  stats_.shadowMapSwapped = true;
 }
 
 // The sky's gradient reaches its plain ground colour this far below the horizon (the sine of the
@@ -686,9 +717,9 @@ void Renderer::RenderOpaque() {
   SetLitUniforms(lit_);
   SetLitUniforms(litPlain_);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_[lookedUpMap_]);
   glEnable(GL_CULL_FACE);
-  DrawBatches(false);
+  DrawBatches();
   glFlush();  // shaded while the sky, the effects and the overlays are queued
 }
 
@@ -697,7 +728,7 @@ void Renderer::RenderTransparent() {
   // The sky and decal passes bind programs and textures of their own; the lit programs keep the
   // uniforms the opaque pass gave them, so only the bindings are made again.
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_[lookedUpMap_]);
   glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -780,7 +811,7 @@ void Renderer::RenderLines() {
 void Renderer::EndFrame(RenderTarget& target) {
   FitShadowToCasters();
   BuildBatches();
-  const bool shadowMapCurrent = ShadowMapIsCurrent();
+  const bool castersAsLastFrame = ShadowCastersAsLastFrame();
   UploadInstances();
   EndPass();
   glEnable(GL_DEPTH_TEST);
@@ -788,7 +819,9 @@ void Renderer::EndFrame(RenderTarget& target) {
   glFrontFace(GL_CW);  // the world is left-handed: front faces run clockwise on screen
   glCullFace(GL_BACK);
   BeginPass(RenderPass::Shadow);
-  RenderShadowMap(shadowMapCurrent);
+  RenderShadowMap(castersAsLastFrame);
+  lastShadowSources_ = shadowSources_;
+  lastLightViewProjection_ = lightViewProjection_;
   EndPass();
 
   BeginPass(RenderPass::Opaque);  // the clear is counted with the opaque pass

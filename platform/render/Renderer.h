@@ -10,9 +10,11 @@
 // the shadow map's box out of the shadow pass. Opaque instances and batches go front to back so
 // hidden pixels are rejected by the depth test before shading, and the sky fills only the pixels
 // nothing covers, down to where its gradient has become its plain ground colour (the clear's).
-// Light is worked out per triangle in the vertex shader; a pixel adds one shadow lookup and fog. Instance data is uploaded only when it changed, and the shadow map is drawn
-// again only when its casters or the light moved (while they keep moving, at most every
-// LightView::shadowRefreshFrames frames), so a still scene costs the colour pass alone.
+// Light is worked out per triangle in the vertex shader; a pixel adds one shadow lookup and fog.
+// Instance data is uploaded only when it changed, and the shadow map is drawn again only when
+// its casters or the light moved, so a still scene costs the colour pass alone. While they keep
+// moving, the next map can be drawn a part each frame over LightView::shadowRefreshFrames frames
+// into a second texture while the last whole one is looked up, so no frame pays for all casters.
 //
 // A software driver compiles each program's machine code for every state it is drawn in, the
 // first time it is drawn so (30 to 150 ms each): Initialize draws every pass once in each of its
@@ -50,8 +52,9 @@ struct LightView {
   Vector3 color{1.0f, 0.96f, 0.88f};
   float intensity = 1.0f;
   bool shadows = true;
-  /// Moving casters are drawn into the shadow map every this many frames at most; between,
-  /// the last map is looked up as it was drawn (shadows a frame or so behind their casters).
+  /// Frames over which a new shadow map of moving casters is drawn, a share of the casters
+  /// (whole meshes) each; meanwhile the last whole map is looked up as it was drawn, so shadows
+  /// trail their casters by up to this many frames. 1 draws every caster every frame it moved.
   int shadowRefreshFrames = 1;
 };
 
@@ -127,6 +130,7 @@ struct RenderStats {
   int drawnInstances = 0;  ///< opaque instances inside the camera's view
   int shadowInstances = 0; ///< instances drawn into the shadow map (0 when it was reused)
   bool shadowMapReused = false;  ///< nothing that casts or the light changed: last map kept
+  bool shadowMapSwapped = false; ///< a new whole map was finished this frame and is looked up
   bool instancesUploaded = false;
   int particles = 0;
   int decals = 0;
@@ -239,12 +243,14 @@ class Renderer {
   void BuildBatches();
   void AddShadowInstances();
   void UploadInstances();
-  bool ShadowMapIsCurrent() const;
+  /// Whether the casters and the light are as they were in the last frame.
+  bool ShadowCastersAsLastFrame() const;
   void BindInstances(const GpuMesh& mesh, int firstInstance) const;
-  void DrawBatches(bool shadowPass);
-  void RenderShadowMap(bool current);
-  /// Whether an out-of-date shadow map may still be used this frame (shadowRefreshFrames).
-  bool KeepShadowMapBehind(bool current) const;
+  /// The colour pass, or with `shadowShares` > 0 the shadow pass of the casters whose share
+  /// (mesh serial modulo shadowShares) lies in [firstShare, lastShare]; returns the instances drawn.
+  int DrawBatches(int shadowShares = 0, int firstShare = 0, int lastShare = 0);
+  void RenderShadowMap(bool castersAsLastFrame);
+  void FinishShadowMap();
   /// The lowest row (from the bottom) where the sky can show more than its ground colour.
   int SkyBandBottom(const Vector3& forward, const Vector3& right, const Vector3& up) const;
   void RenderSky();
@@ -276,11 +282,14 @@ class Renderer {
   size_t uploadedShadowStart_ = 0;
   std::vector<Batch> batches_;
   std::vector<std::uint32_t> batchOrder_;  ///< batches_ by drawDepth
-  std::vector<ShadowSource> shadowSources_, drawnShadowSources_;
-  Matrix4x4 drawnLightViewProjection_{0.0f};
-  bool shadowMapValid_ = false;
-  bool shadowMapBehind_ = false;    ///< kept though its casters or the light moved since
-  int framesSinceShadowDrawn_ = 0;
+  std::vector<ShadowSource> shadowSources_, lastShadowSources_;
+  Matrix4x4 lastLightViewProjection_{0.0f};
+  Matrix4x4 drawnLightViewProjection_{0.0f};  ///< of the map looked up
+  Matrix4x4 nextLightViewProjection_{0.0f};   ///< of the map being drawn
+  bool shadowMapValid_ = false;     ///< a whole map is there to look up
+  bool shadowMapBehind_ = false;    ///< casters or the light moved since it was drawn
+  int nextMapShares_ = 0;           ///< shares of the casters drawn into the next map so far
+  bool movedWhileDrawingNext_ = false;
   std::vector<ParticleInstance> particles_;
   std::vector<ParticleBatch> particleBatches_;
   std::vector<DecalInstance> decals_;
@@ -309,7 +318,9 @@ class Renderer {
   unsigned particleArray_ = 0, particleBuffer_ = 0;
   unsigned decalArray_ = 0, decalBuffer_ = 0;
   unsigned lineArray_ = 0, lineBuffer_ = 0;
-  unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;
+  /// Two maps: the one looked up (shadowTexture_[lookedUpMap_]) and the one being drawn.
+  unsigned shadowFramebuffer_[2] = {0, 0}, shadowTexture_[2] = {0, 0};
+  int lookedUpMap_ = 0;
   int shadowMapSize_ = 2048;
   unsigned whiteTexture_ = 0;
   bool profiling_ = false;

@@ -152,45 +152,68 @@ TEST_F(RendererTest, AStillSceneKeepsItsShadowMapUntilACasterOrTheLightMoves) {
   EXPECT_EQ(RenderBoxAt(fresh, target_, cache_, settings_, ground_, box_, groundMaterial_, boxMaterial_, there), relit);
 }
 
-// With shadowRefreshFrames 2 a caster that keeps moving is drawn into the map every other
-// frame; in between the map is looked up as it was drawn, so its shadow stays where it fell.
-// After a still frame a move is drawn at once.
-TEST_F(RendererTest, MovingCastersRedrawTheShadowMapEveryOtherFrameWhenAsked) {
+// With shadowRefreshFrames 2 the next map of moving casters is drawn half each frame (one box
+// of two here, a whole mesh each) while the last whole map is looked up as it was drawn; once
+// they stand still the map catches up within two frames and then shades as a fresh renderer's.
+TEST_F(RendererTest, MovingCastersAreDrawnIntoTheNextShadowMapAShareAFrame) {
   settings_.light.shadowRefreshFrames = 2;
-  groundMaterial_.castsShadows = false;  // the map is fitted to the box, so it moves with it
-  const auto frame = [this](const Vector3& boxAt) {
-    return RenderBoxAt(renderer_, target_, cache_, settings_, ground_, box_, groundMaterial_, boxMaterial_, boxAt);
+  groundMaterial_.castsShadows = false;  // the map is fitted to the boxes, so it moves with them
+  const auto post = primitives::Box(Vector3(1.0f, 3.0f, 1.0f));
+  ASSERT_NE(cache_.Get(box_).Serial() % 2, cache_.Get(post).Serial() % 2) << "one box in each share";
+  const auto frame = [&](Renderer& renderer, const Vector3& boxAt) {
+    renderer.BeginFrame(settings_, kSize, kSize);
+    renderer.DrawMesh(cache_.Get(ground_), 0, groundMaterial_, Matrix4x4(1.0f));
+    renderer.DrawMesh(cache_.Get(box_), 0, boxMaterial_, glm::translate(Matrix4x4(1.0f), boxAt));
+    renderer.DrawMesh(cache_.Get(post), 0, boxMaterial_,
+                      glm::translate(Matrix4x4(1.0f), boxAt + Vector3(-4.0f, -0.5f, 1.0f)));
+    renderer.EndFrame(target_);
+    std::vector<std::uint8_t> pixels;
+    target_.ReadPixels(pixels);
+    return pixels;
+  };
+  struct Step {
+    const char* what;
+    Vector3 boxAt;
+    int shadowInstances;
+    bool reused, swapped;
   };
   const Vector3 here(0.0f, 2.0f, 0.0f), there(1.5f, 2.0f, 0.5f), further(3.0f, 2.0f, 1.0f);
-  frame(here);
-  frame(here);
-  EXPECT_TRUE(renderer_.Stats().shadowMapReused);
-  const auto drawn = frame(there);
-  EXPECT_FALSE(renderer_.Stats().shadowMapReused) << "after a still frame a move is drawn at once";
-  const auto kept = frame(further);
-  EXPECT_TRUE(renderer_.Stats().shadowMapReused) << "moved again the next frame: the map is kept";
-  frame(further);
-  EXPECT_FALSE(renderer_.Stats().shadowMapReused) << "a kept map is drawn again next time";
+  const Step steps[] = {
+      {"the first map is drawn whole at once", here, 2, false, true},
+      {"still: kept", here, 0, true, false},
+      {"moved: the first share of the next map", there, 1, false, false},
+      {"moved again: the second share, and the next map is looked up", further, 1, false, true},
+      {"still, but the map is behind: a new one begins", further, 1, false, false},
+      {"still: the map is whole and current", further, 1, false, true},
+      {"still: kept", further, 0, true, false},
+  };
+  std::vector<std::vector<std::uint8_t>> images;
+  for (const Step& step : steps) {
+    images.push_back(frame(renderer_, step.boxAt));
+    const RenderStats& stats = renderer_.Stats();
+    EXPECT_EQ(stats.shadowInstances, step.shadowInstances) << step.what;
+    EXPECT_EQ(stats.shadowMapReused, step.reused) << step.what;
+    EXPECT_EQ(stats.shadowMapSwapped, step.swapped) << step.what;
+  }
 
-  // The kept map shades the ground as it did when drawn: away from both boxes, the same pixels.
-  const auto unshadowed = [&] {
-    settings_.light.shadows = false;
-    auto pixels = frame(there);
-    const auto other = frame(further);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = pixels[i] == other[i] ? pixels[i] : 0;
-    settings_.light.shadows = true;
-    return pixels;
-  }();
+  Renderer fresh;
+  std::string error;
+  ASSERT_TRUE(fresh.Initialize(error, 512)) << error;
+  EXPECT_EQ(frame(fresh, further), images.back()) << "caught up with its casters";
+
+  // While the first share was drawn the ground was shaded by the map of `here`: where neither
+  // frame has a box, its pixels are those of the frame before.
+  settings_.light.shadows = false;
+  const auto bareHere = frame(fresh, here), bareThere = frame(fresh, there);
   int compared = 0, same = 0;
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
-      const Rgb ground = At(unshadowed, x, y);
-      if (ground.Sum() == 0) continue;  // a box covers it in one of the frames
+      if (At(bareHere, x, y).Sum() != At(bareThere, x, y).Sum()) continue;  // a box covers it
       ++compared;
-      same += std::abs(At(drawn, x, y).Sum() - At(kept, x, y).Sum()) <= 3 ? 1 : 0;
+      same += std::abs(At(images[1], x, y).Sum() - At(images[2], x, y).Sum()) <= 3 ? 1 : 0;
     }
   EXPECT_GT(compared, kSize * kSize / 2);
-  EXPECT_GE(same, compared - 4) << "the kept shadow moved";
+  EXPECT_GE(same, compared - 4) << "the looked-up shadow moved before its map was whole";
 }
 
 TEST_F(RendererTest, EachPassDrawsOnlyTheInstancesItCanSee) {
