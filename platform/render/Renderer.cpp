@@ -602,6 +602,8 @@ void Renderer::RenderShadowMap(bool castersAsLastFrame) {
     nextMapShares_ = 0;
     return;
   }
+  const int shares = std::max(1, settings_.light.shadowRefreshFrames);
+  if (nextMapShares_ >= shares) nextMapShares_ = 0;  // fewer shares asked since: start again
   if (!castersAsLastFrame) {
     shadowMapBehind_ = true;
     movedWhileDrawingNext_ = movedWhileDrawingNext_ || nextMapShares_ > 0;
@@ -610,7 +612,6 @@ void Renderer::RenderShadowMap(bool castersAsLastFrame) {
     stats_.shadowMapReused = true;
     return;
   }
-  const int shares = std::max(1, settings_.light.shadowRefreshFrames);
   const int next = 1 - lookedUpMap_;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_[next]);
   glViewport(0, 0, shadowMapSize_, shadowMapSize_);

@@ -216,6 +216,21 @@ TEST_F(RendererTest, MovingCastersAreDrawnIntoTheNextShadowMapAShareAFrame) {
   EXPECT_GE(same, compared - 4) << "the looked-up shadow moved before its map was whole";
 }
 
+TEST_F(RendererTest, AMapPartlyDrawnWhenFewerSharesAreAskedIsStartedAgainAndFinished) {
+  settings_.light.shadowRefreshFrames = 3;
+  const auto frame = [this](const Vector3& boxAt) {
+    RenderBoxAt(renderer_, target_, cache_, settings_, ground_, box_, groundMaterial_, boxMaterial_, boxAt);
+  };
+  frame(Vector3(0.0f, 2.0f, 0.0f));
+  frame(Vector3(1.0f, 2.0f, 0.0f));
+  frame(Vector3(2.0f, 2.0f, 0.0f));
+  ASSERT_FALSE(renderer_.Stats().shadowMapSwapped) << "two shares of three drawn";
+  settings_.light.shadowRefreshFrames = 1;
+  frame(Vector3(3.0f, 2.0f, 0.0f));
+  EXPECT_TRUE(renderer_.Stats().shadowMapSwapped);
+  EXPECT_EQ(renderer_.Stats().shadowInstances, 2);
+}
+
 TEST_F(RendererTest, EachPassDrawsOnlyTheInstancesItCanSee) {
   const struct {
     const char* where;
