@@ -21,7 +21,8 @@
 // logic_*, physics_*, lp_* (logic + physics), drawing_* as _med (median) and _max (worst) over
 // the 420 frames (median of the iterations' medians, worst of their worsts); worst_frame and
 // worst_lp_frame are the frames (0 = the burst) with the worst whole frame and the worst logic +
-// physics. The drawing is timed to glFinish: software GL rasterises after the calls return.
+// physics; over_budget is the share of frames over 16.7 ms (of the iteration with the most).
+// The drawing is timed to glFinish: software GL rasterises after the calls return.
 //
 //   LP_NUM_THREADS=2 taskset -c 0,1 build/bin/bench_game
 //
@@ -236,6 +237,11 @@ struct Part {
     return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
   }
   double Worst() const { return ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()); }
+  /// The share of frames (0..1) that took longer than `limit` ms.
+  double ShareOver(double limit) const {
+    return ms.empty() ? 0.0 : static_cast<double>(std::count_if(ms.begin(), ms.end(), [&](double v) { return v > limit; })) /
+                                  static_cast<double>(ms.size());
+  }
   int WorstIndex() const { return static_cast<int>(std::max_element(ms.begin(), ms.end()) - ms.begin()); }
 };
 
@@ -390,6 +396,8 @@ class Session {
   Vector3 aimedAt_{0.0f}, burstAt_{0.0f};
 };
 
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+
 struct Tally {
   int buildings = 0, soldiers = 0, barrels = 0, tanks = 0;
 };
@@ -421,6 +429,9 @@ void Report(benchmark::State& state, const std::vector<Frames>& runs) {
     return a.frame.Worst() < b.frame.Worst();
   });
   state.counters["worst_frame"] = worstRun->frame.WorstIndex();
+  double over = 0.0;
+  for (const Frames& f : runs) over = std::max(over, f.frame.ShareOver(kFrameBudgetMs));
+  state.counters["over_budget"] = over;
   const auto worstLp = std::max_element(runs.begin(), runs.end(), [](const Frames& a, const Frames& b) {
     return a.logicPhysics.Worst() < b.logicPhysics.Worst();
   });
