@@ -55,7 +55,7 @@ void main() {
 )";
 
 // Outside the shadow map the border (depth 1) compares lit; past its far end nothing is shadowed.
-// One filtered comparison blends the four nearest texels.
+// One comparison with the nearest texel.
 inline constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vToCamera;
 #ifndef UNTEXTURED
