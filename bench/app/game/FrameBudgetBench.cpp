@@ -239,8 +239,9 @@ struct Part {
   double Worst() const { return ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()); }
   /// The share of frames (0..1) that took longer than `limit` ms.
   double ShareOver(double limit) const {
-    return ms.empty() ? 0.0 : static_cast<double>(std::count_if(ms.begin(), ms.end(), [&](double v) { return v > limit; })) /
-                                  static_cast<double>(ms.size());
+    if (ms.empty()) return 0.0;
+    const auto over = std::count_if(ms.begin(), ms.end(), [&](double v) { return v > limit; });
+    return static_cast<double>(over) / static_cast<double>(ms.size());
   }
   int WorstIndex() const { return static_cast<int>(std::max_element(ms.begin(), ms.end()) - ms.begin()); }
 };

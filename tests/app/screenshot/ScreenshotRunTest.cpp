@@ -66,8 +66,8 @@ class ScreenshotRunTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   // Runs the game without any display or sound device; returns its exit code, output in `log`.
-  // The seed is fixed: a fresh one scatters the level's rocks anew, and one run in fifty put a
-  // rock on the patch of ground the picture checks look at.
+  // The seed is fixed: a fresh one scatters the level's rocks anew, and 7 seeds of 300 put a rock
+  // on the patch of ground the picture checks look at (2 of them enough to fail a check).
   int RunHeadless(const std::string& shot, std::string& log, const std::string& extra = "") {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" TOWNBUSTER_BINARY
                                 "' --headless --seed 1 --frames 120 --screenshot '" + shot + "' --data-dir '" +
