@@ -21,6 +21,7 @@ void RenderTarget::Resize(int width, int height) {
   Release();
   width_ = width;
   height_ = height;
+  contentMark_ = 0;
   glGenTextures(1, &color_);
   glBindTexture(GL_TEXTURE_2D, color_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

@@ -23,6 +23,10 @@ class RenderTarget {
   void ReadPixels(std::vector<std::uint8_t>& rgba) const;
   /// Copies the colour attachment to framebuffer 0 of the current context, scaled to its size.
   void BlitToDefault(int windowWidth, int windowHeight) const;
+  /// Who drew the image now held: a renderer sets its own mark after a frame and may redraw
+  /// only what changed while the mark is still its own. 0 after a resize (nothing drawn).
+  std::uint64_t ContentMark() const { return contentMark_; }
+  void SetContentMark(std::uint64_t mark) { contentMark_ = mark; }
 
  private:
   void Release();
@@ -31,6 +35,7 @@ class RenderTarget {
   unsigned depth_ = 0;
   int width_ = 0;
   int height_ = 0;
+  std::uint64_t contentMark_ = 0;
 };
 
 }  // namespace platform

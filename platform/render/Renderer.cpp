@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -52,6 +53,12 @@ bool Outside(const Planes& planes, const Vector4& sphere) {
 
 constexpr const char* kPassNames[kRenderPassCount] = {
     "prepare", "shadow", "opaque", "cut planes", "sky", "decals", "transparent", "particles", "lines", "overlays"};
+
+// Unique over every renderer of the process, so a target tells whose frame it holds.
+std::uint64_t NextContentMark() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
 
 template <class T>
 bool SameBytes(const T* a, const T* b, size_t count) {
@@ -688,12 +695,14 @@ void Renderer::RenderSky() {
   // nothing covers, so it is shaded once per visible sky pixel.
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, bottom, width_, height_ - bottom);
-  glBindVertexArray(emptyVertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  CountDraw(1);
-  glDisable(GL_SCISSOR_TEST);
+  const ScreenRect band = ScreenRect::Intersection(region_, {0, bottom, width_, height_});
+  if (!band.Empty()) {
+    glScissor(band.x0, band.y0, band.x1 - band.x0, band.y1 - band.y0);
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    CountDraw(1);
+    glScissor(region_.x0, region_.y0, region_.x1 - region_.x0, region_.y1 - region_.y0);
+  }
   glDepthMask(GL_TRUE);
 }
 
@@ -809,11 +818,131 @@ void Renderer::RenderLines() {
   CountDraw(static_cast<std::int64_t>(lines_.size() / 2));
 }
 
+// The box clipped to the space in front of the eye: its corners there, and where its edges
+// cross into it. Nothing of a box wholly behind the eye shows.
+ScreenRect Renderer::RectOf(const Vector3& low, const Vector3& high) const {
+  constexpr float kNear = 1e-3f;
+  Vector4 clip[8];
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vector3 at((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y, (corner & 4) ? high.z : low.z);
+    clip[corner] = viewProjection_ * Vector4(at, 1.0f);
+  }
+  Vector2 least(2.0f), most(-2.0f);
+  const auto include = [&](const Vector4& c) {
+    const Vector2 ndc = glm::clamp(Vector2(c) / c.w, Vector2(-2.0f), Vector2(2.0f));
+    least = glm::min(least, ndc);
+    most = glm::max(most, ndc);
+  };
+  for (int corner = 0; corner < 8; ++corner) {
+    if (clip[corner].w > kNear) include(clip[corner]);
+    for (const int axis : {1, 2, 4}) {  // each edge once, from its lower corner
+      if ((corner & axis) != 0) continue;
+      const Vector4 &a = clip[corner], &b = clip[corner | axis];
+      if ((a.w > kNear) == (b.w > kNear)) continue;
+      include(a + (b - a) * ((kNear - a.w) / (b.w - a.w)));
+    }
+  }
+  if (least.x > most.x) return {};
+  // A pixel of slack on each side for the rasteriser's rounding.
+  const auto pixel = [](float ndc, int size) { return (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
+  return {static_cast<int>(std::floor(pixel(least.x, width_))) - 1,
+          static_cast<int>(std::floor(pixel(least.y, height_))) - 1,
+          static_cast<int>(std::ceil(pixel(most.x, width_))) + 1,
+          static_cast<int>(std::ceil(pixel(most.y, height_))) + 1};
+}
+
+// A shadow falls along the light from the caster down to the lowest thing that can receive it.
+ScreenRect Renderer::RectOf(const MeshDraw& draw, bool shadow, float floor) const {
+  const Vector3 center(draw.sphere);
+  const Vector3 reach(draw.sphere.w);
+  Vector3 low = center - reach, high = center + reach;
+  if (shadow) {
+    const Vector3 direction = glm::normalize(settings_.light.direction);
+    if (!(direction.y < -0.05f)) return ScreenRect::Whole(width_, height_);
+    const float along = std::max(0.0f, high.y - floor) / -direction.y;
+    const Vector3 end = center + direction * along;
+    low = glm::min(low, end - reach);
+    high = glm::max(high, end + reach);
+  }
+  return RectOf(low, high);
+}
+
+// Each draw's key holds everything its pixels depend on besides the view (the view key).
+void Renderer::AddDrawChanges() {
+  const bool shadows = settings_.light.shadows;
+  // The lowest point of any opaque box (a sphere round a wide flat ground reaches far below it).
+  float floor = std::numeric_limits<float>::max();
+  for (const MeshDraw& draw : opaque_) {
+    const Bounds& bounds = draw.mesh->LocalBounds();
+    const Matrix4x4& m = draw.model;
+    const float middle = (m * Vector4(bounds.center, 1.0f)).y;
+    const float reach = std::abs(m[0][1]) * bounds.extents.x + std::abs(m[1][1]) * bounds.extents.y +
+                        std::abs(m[2][1]) * bounds.extents.z;
+    floor = std::min(floor, middle - reach);
+  }
+  const auto key = [](const MeshDraw& draw, std::uint64_t seed) {
+    const std::uint64_t words[4] = {draw.mesh->Serial(), reinterpret_cast<std::uintptr_t>(draw.texture),
+                                    static_cast<std::uint64_t>(draw.submesh),
+                                    (draw.castsShadows ? 1u : 0u) | (draw.unlit ? 2u : 0u)};
+    std::uint64_t h = HashBytes(words, sizeof words, seed);
+    h = HashBytes(&draw.model, sizeof draw.model, h);
+    return HashBytes(&draw.color, sizeof draw.color, h);
+  };
+  for (const MeshDraw& draw : opaque_) changes_.Add(key(draw, 1), RectOf(draw, shadows && draw.castsShadows, floor));
+  for (const MeshDraw& draw : transparent_) changes_.Add(key(draw, 2), RectOf(draw, false, floor));
+  for (const DecalInstance& decal : decals_) {
+    // The quad turns about y: its corners stay within half its diagonal of the middle.
+    const Vector3 reach(decal.size * 0.71f, 0.05f, decal.size * 0.71f);
+    changes_.Add(HashBytes(&decal, sizeof decal, 3), RectOf(decal.position - reach, decal.position + reach));
+  }
+  for (const ParticleBatch& batch : particleBatches_) {
+    Vector3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+    for (int i = batch.first; i < batch.first + batch.count; ++i) {
+      const ParticleInstance& particle = particles_[static_cast<size_t>(i)];
+      const Vector3 reach(particle.size * 0.71f);  // a billboard's corners, however it faces
+      low = glm::min(low, particle.position - reach);
+      high = glm::max(high, particle.position + reach);
+    }
+    const std::uint64_t style = static_cast<std::uint64_t>(batch.blend) * 2 + static_cast<std::uint64_t>(batch.shape);
+    const std::uint64_t h = HashBytes(particles_.data() + batch.first,
+                                      static_cast<size_t>(batch.count) * sizeof(ParticleInstance), 4 + style);
+    changes_.Add(h, RectOf(low, high));
+  }
+  // Debug lines and the cut-plane tool are drawn while looking for something: drawn whole.
+  if (!lines_.empty() || !cutPlanes_.empty()) changes_.MarkAll();
+}
+
+// The view key covers what every pixel depends on: the target's size, the camera, the light,
+// the sky and fog, and the shadow map looked up. Any change of it draws the whole image, as
+// does a target that holds another renderer's frame (or none).
+ScreenRect Renderer::RegionToRedraw(const RenderTarget& target) {
+  const platform::LightView& light = settings_.light;
+  const float lightWords[8] = {light.direction.x, light.direction.y, light.direction.z, light.color.r,
+                               light.color.g, light.color.b, light.intensity, light.shadows ? 1.0f : 0.0f};
+  const int sizes[3] = {width_, height_, shadowMapValid_ ? 1 : 0};
+  std::uint64_t view = HashBytes(sizes, sizeof sizes);
+  view = HashBytes(&viewProjection_, sizeof viewProjection_, view);
+  view = HashBytes(&settings_.camera.position, sizeof settings_.camera.position, view);
+  view = HashBytes(lightWords, sizeof lightWords, view);
+  view = HashBytes(&settings_.environment, sizeof settings_.environment, view);
+  if (light.shadows) view = HashBytes(&drawnLightViewProjection_, sizeof drawnLightViewProjection_, view);
+  if (!partialRedraw_ || view != viewKey_ || contentMark_ == 0 || target.ContentMark() != contentMark_)
+    changes_.MarkAll();
+  viewKey_ = view;
+  AddDrawChanges();
+  // A caster's shadow can trail it by the frames a map is drawn over, and one more while the
+  // next map begins: its old places stay marked that long.
+  const int trail = light.shadows ? std::max(1, light.shadowRefreshFrames) + 2 : 1;
+  stats_.redrawn = changes_.Finish(width_, height_, trail);
+  return stats_.redrawn;
+}
+
 void Renderer::EndFrame(RenderTarget& target) {
   FitShadowToCasters();
   BuildBatches();
   const bool castersAsLastFrame = ShadowCastersAsLastFrame();
   UploadInstances();
+  for (RenderOverlay* overlay : overlays_) overlay->PrepareOverlay(target.Width(), target.Height(), changes_);
   EndPass();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -825,8 +954,22 @@ void Renderer::EndFrame(RenderTarget& target) {
   lastLightViewProjection_ = lightViewProjection_;
   EndPass();
 
+  const ScreenRect region = RegionToRedraw(target);
+  if (!region.Empty()) DrawColourPasses(target, region);
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  contentMark_ = NextContentMark();
+  target.SetContentMark(contentMark_);
+}
+
+// Everything but the shadow map, inside `region`; the rest of the target keeps the last frame.
+void Renderer::DrawColourPasses(RenderTarget& target, const ScreenRect& region) {
+  region_ = region;
   BeginPass(RenderPass::Opaque);  // the clear is counted with the opaque pass
   target.Bind();
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
   // What nobody covers below the sky's band is its plain ground colour.
   const Vector3& ground = settings_.environment.groundColor;
   glClearColor(ground.r, ground.g, ground.b, 1.0f);
@@ -847,8 +990,9 @@ void Renderer::EndFrame(RenderTarget& target) {
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
   BeginPass(RenderPass::Overlays);
-  for (RenderOverlay* overlay : overlays_) overlay->DrawOverlay(target.Width(), target.Height());
+  for (RenderOverlay* overlay : overlays_) overlay->DrawOverlay(target.Width(), target.Height(), region);
   EndPass();
 }
 

@@ -35,6 +35,7 @@
 #include "platform/render/GpuMesh.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/render/ScreenChanges.h"
 #include "platform/render/Shader.h"
 
 namespace platform {
@@ -102,7 +103,12 @@ static_assert(sizeof(DecalInstance) == 40, "DecalInstance is a buffer format");
 class RenderOverlay {
  public:
   virtual ~RenderOverlay() = default;
-  virtual void DrawOverlay(int width, int height) = 0;
+  /// Builds what the next DrawOverlay draws and adds each of its parts to `changes` (see
+  /// ScreenChanges). Called once a frame before anything is drawn; an overlay that cannot tell
+  /// what it draws keeps this default, which has the whole image drawn again every frame.
+  virtual void PrepareOverlay(int /*width*/, int /*height*/, ScreenChanges& changes) { changes.MarkAll(); }
+  /// Draws what PrepareOverlay built, inside `clip` (the part of the image being redrawn).
+  virtual void DrawOverlay(int width, int height, const ScreenRect& clip) = 0;
   /// Draws each of its programs once in every state it uses into the bound target (a few
   /// pixels), so that a software driver compiles them while loading instead of in play.
   virtual void WarmUp() {}
@@ -135,6 +141,9 @@ struct RenderStats {
   int particles = 0;
   int decals = 0;
   int cutPlaneHighlights = 0;  ///< surfaces drawn with a cut-plane band
+  /// The part of the image drawn again (the rest was left as the last frame drew it); empty when
+  /// nothing on screen changed, the whole image when the view did.
+  ScreenRect redrawn;
   std::array<PassStats, kRenderPassCount> passes{};
 };
 
@@ -172,6 +181,9 @@ class Renderer {
   /// rasteriser between passes, so frames get slower: for finding where the time goes only.
   /// Turning it on warms the programs up again, as the driver compiles them anew for counting.
   void SetProfiling(bool on);
+  /// On (the default), a frame draws again only the part of the target that differs from the
+  /// frame this renderer drew there last (ScreenChanges); off, every frame is drawn whole.
+  void SetPartialRedraw(bool on) { partialRedraw_ = on; }
   bool Profiling() const { return profiling_; }
   const Matrix4x4& ViewProjection() const { return viewProjection_; }
 
@@ -261,6 +273,14 @@ class Renderer {
   void RenderLines();
   void QueueCutPlane(const GpuMesh& mesh, int submesh, const Material& material, const Matrix4x4& model);
   void RenderCutPlanes();
+  /// What must be drawn again of `target` this frame, from what changed since the last.
+  ScreenRect RegionToRedraw(const RenderTarget& target);
+  void AddDrawChanges();
+  /// Where in the image the box [low, high] can show (the whole image if it reaches behind the eye).
+  ScreenRect RectOf(const Vector3& low, const Vector3& high) const;
+  /// Where `draw` can show, and with `shadow` also its shadow on anything down to `floor`.
+  ScreenRect RectOf(const MeshDraw& draw, bool shadow, float floor) const;
+  void DrawColourPasses(RenderTarget& target, const ScreenRect& region);
   Matrix4x4 LightView() const;
   Matrix4x4 LightProjection(const Vector2& low, const Vector2& high) const;
   void FitShadowToCasters();
@@ -296,6 +316,11 @@ class Renderer {
   std::vector<LineVertex> lines_;
   std::vector<CutPlaneDraw> cutPlanes_;
   std::vector<RenderOverlay*> overlays_;
+  ScreenChanges changes_;
+  std::uint64_t viewKey_ = 0;      ///< of the last frame's camera, light, sky and shadow map
+  std::uint64_t contentMark_ = 0;  ///< set on the target after each frame
+  bool partialRedraw_ = true;
+  ScreenRect region_;              ///< of this frame
 
   /// The lit program for a material with `texture` (or none).
   const Shader& Lit(const Texture* texture) const { return texture != nullptr ? lit_ : litPlain_; }

@@ -165,8 +165,8 @@ void UiGlRenderer::DrawCommand(const ImDrawList& list, const ImDrawCmd& command,
   }
 }
 
-void UiGlRenderer::Draw(const ImDrawData& data, int width, int height) {
-  if (data.CmdListsCount == 0) return;
+void UiGlRenderer::Draw(const ImDrawData& data, int width, int height, const ScreenRect& clip) {
+  if (data.CmdListsCount == 0 || clip.Empty()) return;
   BeginDraw(width, height);
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList* list = data.CmdLists[n];
@@ -177,10 +177,13 @@ void UiGlRenderer::Draw(const ImDrawData& data, int width, int height) {
                  list->IdxBuffer.Data, GL_STREAM_DRAW);
     for (const ImDrawCmd& command : list->CmdBuffer) {
       if (command.UserCallback != nullptr) continue;
-      const ImVec4 clip = command.ClipRect;
-      if (clip.z <= clip.x || clip.w <= clip.y) continue;
-      glScissor(static_cast<int>(clip.x), static_cast<int>(static_cast<float>(height) - clip.w),
-                static_cast<int>(clip.z - clip.x), static_cast<int>(clip.w - clip.y));
+      const ImVec4 own = command.ClipRect;
+      const auto h = static_cast<float>(height);
+      const int x = static_cast<int>(own.x), y = static_cast<int>(h - own.w);
+      const ScreenRect scissor = ScreenRect::Intersection(
+          clip, {x, y, x + static_cast<int>(own.z - own.x), y + static_cast<int>(own.w - own.y)});
+      if (scissor.Empty()) continue;
+      glScissor(scissor.x0, scissor.y0, scissor.x1 - scissor.x0, scissor.y1 - scissor.y0);
       const auto texture = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(command.GetTexID()));
       glBindTexture(GL_TEXTURE_2D, texture);
       DrawCommand(*list, command, texture == fontTexture_);

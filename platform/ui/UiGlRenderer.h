@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/render/ScreenChanges.h"
 #include "platform/render/Shader.h"
 
 struct ImDrawData;
@@ -23,7 +24,8 @@ class UiGlRenderer {
   /// Builds the shader and uploads the current ImGui context's font atlas.
   bool Initialize(std::string& error);
   /// Draws into the bound framebuffer of `width` x `height` pixels.
-  void Draw(const ImDrawData& data, int width, int height);
+  /// Draws `data` over the bound target, nothing outside `clip`.
+  void Draw(const ImDrawData& data, int width, int height, const ScreenRect& clip);
   /// Draws a quad with the font atlas and with mipmapped pictures (of a power-of-two size and
   /// another) into the bound framebuffer, so that a software driver compiles their programs now.
   void WarmUp();

@@ -172,18 +172,65 @@ void UiOverlay::DrawElement(ImDrawList& list, const UiElement& element, float he
   }
 }
 
-void UiOverlay::DrawOverlay(int width, int height) {
+// Each HUD element is a part of its own for the renderer's change tracking: its key is its
+// vertices and the clip and texture of the commands it drew into, its rectangle their bounds.
+void UiOverlay::PrepareOverlay(int width, int height, ScreenChanges& changes) {
   ImGui::SetCurrentContext(context_);
   FeedInput(width, height);
   ImGui::NewFrame();
   UiLayout::Update();
   ImDrawList& background = *ImGui::GetBackgroundDrawList();
-  for (const UiElement& element : UiLayout::Elements())
+  for (const UiElement& element : UiLayout::Elements()) {
+    const int firstVertex = background.VtxBuffer.Size, firstCommand = std::max(0, background.CmdBuffer.Size - 1);
     DrawElement(background, element, static_cast<float>(height));
-  if (inspectorOpen) DrawInspector();
-  if (frameTimesShown) DrawFrameTimes(*ImGui::GetForegroundDrawList());
+    AddChange(background, firstVertex, firstCommand, height, changes);
+  }
+  if (inspectorOpen) {
+    DrawInspector();
+    changes.MarkAll();  // a window to work in, not worth tracking
+  }
+  if (frameTimesShown) {
+    ImDrawList& foreground = *ImGui::GetForegroundDrawList();
+    const int firstVertex = foreground.VtxBuffer.Size, firstCommand = std::max(0, foreground.CmdBuffer.Size - 1);
+    DrawFrameTimes(foreground);
+    AddChange(foreground, firstVertex, firstCommand, height, changes);
+  }
   ImGui::Render();
-  gl_.Draw(*ImGui::GetDrawData(), width, height);
+  prepared_ = true;
+}
+
+void UiOverlay::AddChange(const ImDrawList& list, int firstVertex, int firstCommand, int height,
+                          ScreenChanges& changes) {
+  if (list.VtxBuffer.Size == firstVertex) return;
+  const ImDrawVert* vertices = list.VtxBuffer.Data + firstVertex;
+  const auto count = static_cast<size_t>(list.VtxBuffer.Size - firstVertex);
+  std::uint64_t key = HashBytes(vertices, count * sizeof(ImDrawVert), 5);
+  for (int c = firstCommand; c < list.CmdBuffer.Size; ++c) {
+    const ImDrawCmd& command = list.CmdBuffer[c];
+    const std::uintptr_t texture = reinterpret_cast<std::uintptr_t>(command.GetTexID());
+    key = HashBytes(&command.ClipRect, sizeof command.ClipRect, key);
+    key = HashBytes(&texture, sizeof texture, key);
+  }
+  ImVec2 low(vertices[0].pos), high(vertices[0].pos);
+  for (size_t i = 1; i < count; ++i) {
+    low = ImVec2(std::min(low.x, vertices[i].pos.x), std::min(low.y, vertices[i].pos.y));
+    high = ImVec2(std::max(high.x, vertices[i].pos.x), std::max(high.y, vertices[i].pos.y));
+  }
+  // ImGui's rows run down from the top; the image's from the bottom. A pixel of slack for the
+  // rasteriser's rounding.
+  const auto h = static_cast<float>(height);
+  changes.Add(key, {static_cast<int>(std::floor(low.x)) - 1, static_cast<int>(std::floor(h - high.y)) - 1,
+                    static_cast<int>(std::ceil(high.x)) + 1, static_cast<int>(std::ceil(h - low.y)) + 1});
+}
+
+void UiOverlay::DrawOverlay(int width, int height, const ScreenRect& clip) {
+  if (!prepared_) {
+    ScreenChanges unused;
+    PrepareOverlay(width, height, unused);
+  }
+  prepared_ = false;
+  ImGui::SetCurrentContext(context_);
+  gl_.Draw(*ImGui::GetDrawData(), width, height, clip);
 }
 
 }  // namespace platform

@@ -29,7 +29,8 @@ class UiOverlay final : public RenderOverlay {
 
   /// Creates the ImGui context, loads the fonts and the GL pass (needs a current context).
   bool Initialize(std::string& error);
-  void DrawOverlay(int width, int height) override;
+  void PrepareOverlay(int width, int height, ScreenChanges& changes) override;
+  void DrawOverlay(int width, int height, const ScreenRect& clip) override;
   void WarmUp() override { gl_.WarmUp(); }
 
   bool inspectorOpen = false;
@@ -40,11 +41,15 @@ class UiOverlay final : public RenderOverlay {
   void DrawInspector();
   void DrawFrameTimes(ImDrawList& list);
   void FeedInput(int width, int height);
+  /// Adds what was drawn into `list` from `firstVertex` and `firstCommand` on as one part.
+  static void AddChange(const ImDrawList& list, int firstVertex, int firstCommand, int height,
+                        ScreenChanges& changes);
 
   ImGuiContext* context_ = nullptr;
   ImFont* gameFont_ = nullptr;
   ImFont* inspectorFont_ = nullptr;
   UiGlRenderer gl_;
+  bool prepared_ = false;  ///< PrepareOverlay built this frame's draw data
 };
 
 }  // namespace platform

@@ -21,7 +21,9 @@
 // logic_*, physics_*, lp_* (logic + physics), drawing_* as _med (median) and _max (worst) over
 // the 420 frames (median of the iterations' medians, worst of their worsts); worst_frame and
 // worst_lp_frame are the frames (0 = the burst) with the worst whole frame and the worst logic +
-// physics; over_budget is the share of frames over 16.7 ms (of the iteration with the most).
+// physics; over_budget is the share of frames over 16.7 ms (of the iteration with the most);
+// redrawn_med and redrawn_max the share of the image drawn again in a frame (the renderer draws
+// only what changed while the camera stands; TB_FRAME_BUDGET_FULL_REDRAW=1 draws every frame whole).
 // The drawing is timed to glFinish: software GL rasterises after the calls return.
 //
 //   LP_NUM_THREADS=2 taskset -c 0,1 build/bin/bench_game
@@ -248,6 +250,7 @@ struct Part {
 
 struct Frames {
   Part frame, logic, physics, drawing, logicPhysics;
+  Part redrawn;  ///< share of the image drawn again (0..1), not ms
   void Clear() { *this = Frames(); }
 };
 
@@ -268,6 +271,7 @@ class Session {
       overlay_ = std::make_unique<UiOverlay>();
       if (!overlay_->Initialize(error)) return false;
       render_->renderer().AddOverlay(overlay_.get());
+      if (std::getenv("TB_FRAME_BUDGET_FULL_REDRAW") != nullptr) render_->renderer().SetPartialRedraw(false);
     }
     input_.Tap({0.5f * kWidth, 0.5f * kHeight});  // the start control covers the screen
     Step();
@@ -345,6 +349,8 @@ class Session {
       glFinish();  // drawn once the rasteriser is done, as a window swap waits
       drawing = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       FrameTimes::RecordDrawing(drawing / 1000.0);
+      const auto& stats = render_->renderer().Stats();
+      out.redrawn.Add(static_cast<double>(stats.redrawn.Area()) / (static_cast<double>(kWidth) * kHeight));
     }
     out.logic.Add(logic);
     out.physics.Add(physics);
@@ -358,6 +364,7 @@ class Session {
   /// changes by on a busy machine.
   void HoldDrawing(int times, std::size_t frame) const {
     if (render_ == nullptr || times <= 0) return;
+    render_->renderer().SetPartialRedraw(false);  // the frame as it stands is drawn whole each time
     std::vector<double> ms;
     for (int i = 0; i < times; ++i) {
       const auto start = Clock::now();
@@ -426,6 +433,8 @@ void Report(benchmark::State& state, const std::vector<Frames>& runs) {
   state.counters["lp_max"] = worst(&Frames::logicPhysics);
   state.counters["drawing_med"] = median(&Frames::drawing);
   state.counters["drawing_max"] = worst(&Frames::drawing);
+  state.counters["redrawn_med"] = median(&Frames::redrawn);
+  state.counters["redrawn_max"] = worst(&Frames::redrawn);
   const auto worstRun = std::max_element(runs.begin(), runs.end(), [](const Frames& a, const Frames& b) {
     return a.frame.Worst() < b.frame.Worst();
   });

@@ -231,6 +231,64 @@ TEST_F(RendererTest, AMapPartlyDrawnWhenFewerSharesAreAskedIsStartedAgainAndFini
   EXPECT_EQ(renderer_.Stats().shadowInstances, 2);
 }
 
+// A renderer that draws only what changed must leave the same image as one that draws every
+// frame whole: a box that moves (its old and new place, and its shadow, with the map drawn over
+// two frames and trailing), appears, stands still and goes, and a decal and particles beside it.
+TEST_F(RendererTest, DrawingOnlyWhatChangedLeavesTheImageOfAWholeFrame) {
+  settings_.light.shadowRefreshFrames = 2;
+  settings_.light.direction = glm::normalize(Vector3(-1.0f, -0.45f, 0.2f));  // long shadows, far from their boxes
+  Renderer whole;
+  std::string error;
+  ASSERT_TRUE(whole.Initialize(error, 512)) << error;
+  whole.SetPartialRedraw(false);
+  RenderTarget wholeTarget;
+  wholeTarget.Resize(kSize, kSize);
+  const auto post = primitives::Box(Vector3(1.0f, 3.0f, 1.0f));
+  const auto frame = [&](Renderer& renderer, RenderTarget& target, const Vector3* boxAt, float smokeY) {
+    renderer.BeginFrame(settings_, kSize, kSize);
+    renderer.DrawMesh(cache_.Get(ground_), 0, groundMaterial_, Matrix4x4(1.0f));
+    renderer.DrawMesh(cache_.Get(post), 0, boxMaterial_, glm::translate(Matrix4x4(1.0f), Vector3(-5.0f, 1.5f, 3.0f)));
+    if (boxAt != nullptr) renderer.DrawMesh(cache_.Get(box_), 0, boxMaterial_, glm::translate(Matrix4x4(1.0f), *boxAt));
+    renderer.DrawDecal({Vector3(4.0f, 0.0f, -2.0f), 3.0f});
+    const ParticleInstance smoke[2] = {{Vector3(-3.0f, smokeY, -3.0f), 1.5f, Vector4(0.3f, 0.3f, 0.3f, 0.7f)},
+                                       {Vector3(-2.0f, smokeY + 1.0f, -3.0f), 1.0f, Vector4(0.9f, 0.5f, 0.1f, 0.8f)}};
+    renderer.DrawParticles(smoke, ParticleBlend::Alpha, ParticleShape::Disc);
+    renderer.EndFrame(target);
+    std::vector<std::uint8_t> pixels;
+    target.ReadPixels(pixels);
+    return pixels;
+  };
+  const Vector3 places[] = {{0.0f, 2.0f, 0.0f}, {0.5f, 2.0f, 0.0f}, {1.5f, 2.5f, 0.5f}, {1.5f, 2.5f, 0.5f},
+                            {1.5f, 2.5f, 0.5f}, {1.5f, 2.5f, 0.5f}, {1.5f, 2.5f, 0.5f}, {-2.0f, 2.0f, 4.0f}};
+  struct Step {
+    const Vector3* boxAt;
+    float smokeY;
+  };
+  std::vector<Step> steps = {{nullptr, 1.0f}};
+  for (const Vector3& at : places) steps.push_back({&at, 1.0f});
+  steps.push_back({nullptr, 1.0f});
+  // Still from here on: after the frames a shadow may trail by, nothing is drawn again.
+  for (int still = 0; still < 5; ++still) steps.push_back({nullptr, 1.5f});
+  long long lessThanWhole = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const auto expected = frame(whole, wholeTarget, steps[i].boxAt, steps[i].smokeY);
+    const auto drawn = frame(renderer_, target_, steps[i].boxAt, steps[i].smokeY);
+    ASSERT_EQ(drawn, expected) << "frame " << i;
+    if (renderer_.Stats().redrawn.Area() < kSize * kSize) ++lessThanWhole;
+  }
+  EXPECT_GE(lessThanWhole, 6) << "most frames changed only in part";
+  EXPECT_TRUE(renderer_.Stats().redrawn.Empty()) << "nothing changed in the last frame";
+
+  // Another renderer drawing into the target makes the next frame a whole one.
+  frame(whole, target_, nullptr, 1.5f);
+  frame(renderer_, target_, nullptr, 1.5f);
+  EXPECT_EQ(renderer_.Stats().redrawn, ScreenRect::Whole(kSize, kSize));
+  // So does a turn of the camera.
+  settings_.camera.rotation = Euler(Vector3(24.0f, 1.0f, 0.0f));
+  EXPECT_EQ(frame(renderer_, target_, nullptr, 1.5f), frame(whole, wholeTarget, nullptr, 1.5f));
+  EXPECT_EQ(renderer_.Stats().redrawn, ScreenRect::Whole(kSize, kSize));
+}
+
 TEST_F(RendererTest, EachPassDrawsOnlyTheInstancesItCanSee) {
   const struct {
     const char* where;

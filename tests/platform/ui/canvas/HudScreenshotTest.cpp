@@ -182,6 +182,36 @@ TEST_F(HudScreenshotTest, TheHudLabelsPixelsChangeWithItsText) {
   EXPECT_FALSE(anyWhite) << "no text, no white glyph pixels";
 }
 
+// A frame drawn in part (a label's new text, a building that moved) is the frame drawn whole.
+TEST_F(HudScreenshotTest, AFrameDrawnOnlyWhereTheHudOrTheSceneChangedIsTheWholeFrame) {
+  Step();
+  for (int still = 0; still < 4; ++still) render_->RenderFrame();  // past the first whole frames
+  ASSERT_TRUE(render_->renderer().Stats().redrawn.Empty());
+  Renderer& renderer = render_->renderer();
+  const auto partThenWhole = [&] {
+    render_->RenderFrame();
+    std::vector<std::uint8_t> part, whole;
+    const ScreenRect redrawn = renderer.Stats().redrawn;
+    render_->ReadPixels(part);
+    renderer.SetPartialRedraw(false);
+    render_->RenderFrame();
+    render_->ReadPixels(whole);
+    renderer.SetPartialRedraw(true);
+    EXPECT_EQ(part, whole);
+    return redrawn;
+  };
+  label_->text = "LEVEL 27";
+  const ScreenRect text = partThenWhole();
+  const UiRect labelRect = label_->GetComponent<RectTransform>()->screenRect();
+  EXPECT_LE(text.Area(), static_cast<long long>((labelRect.max.x - labelRect.min.x + 4) * (labelRect.max.y - labelRect.min.y + 4)))
+      << "no more than the label";
+  GameObject::Find("Building")->transform()->SetPosition({-8.0f, 3.0f, 3.0f});
+  label_->text = "LEVEL 3";
+  const ScreenRect both = partThenWhole();
+  EXPECT_GT(both.Area(), text.Area());
+  EXPECT_LT(both.Area(), 540LL * 960LL);
+}
+
 TEST_F(HudScreenshotTest, TheInspectorDrawsOverTheFrameWithInactiveAndPersistentRoots) {
   Make("Spawner")->SetActive(false);  // no renderer or canvas: only a root listing finds it
   DontDestroyOnLoad(Make("AdsManager"));
