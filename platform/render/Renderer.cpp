@@ -434,6 +434,11 @@ Matrix4x4 Renderer::LightProjection(const Vector2& low, const Vector2& high) con
 // Seen from the light, a shadow falls where its caster is, so receivers outside the casters'
 // outline can only be lit: the map needs to cover that outline alone (within the shadow area).
 // The depth range stays whole so that every receiver below the casters is compared.
+//
+// While the camera and the light stand, the square is kept as long as the casters stay inside
+// it and grows (with a margin) when they leave it, but never shrinks: a new square changes the
+// shadow of everything, still or not, and so has the whole image drawn again. A move of the
+// camera or the light fits it afresh.
 void Renderer::FitShadowToCasters() {
   if (!settings_.light.shadows) return;
   const float radius = settings_.shadowRadius;
@@ -452,10 +457,28 @@ void Renderer::FitShadowToCasters() {
   if (low.x > high.x) return;  // nothing casts: keep the whole area
   low = glm::max(low, Vector2(-radius));
   high = glm::min(high, Vector2(radius));
-  // Square, so texels stay square, and a little margin for the filter's reach.
+  const bool sameView = fitValid_ && viewProjection_ == fitViewProjection_ && view == fitLightView_ &&
+                        radius == fitRadius_;
+  if (sameView && glm::all(glm::greaterThanEqual(low, fitLow_)) && glm::all(glm::lessThanEqual(high, fitHigh_))) {
+    lightViewProjection_ = LightProjection(fitLow_, fitHigh_) * view;
+    return;
+  }
+  // Square, so texels stay square, and a little margin for the filter's reach; a quarter more
+  // when it grows, so that what flies out does not grow it every frame.
+  const float grow = sameView ? 1.25f : 1.0f;
+  if (sameView) {
+    low = glm::min(low, fitLow_);
+    high = glm::max(high, fitHigh_);
+  }
   const Vector2 center = (low + high) * 0.5f;
-  const float half = std::max(high.x - low.x, high.y - low.y) * 0.5f + 0.5f;
-  lightViewProjection_ = LightProjection(center - half, center + half) * view;
+  const float half = std::min(std::max(high.x - low.x, high.y - low.y) * 0.5f * grow + 0.5f, radius + 0.5f);
+  fitLow_ = center - half;
+  fitHigh_ = center + half;
+  fitValid_ = true;
+  fitViewProjection_ = viewProjection_;
+  fitLightView_ = view;
+  fitRadius_ = radius;
+  lightViewProjection_ = LightProjection(fitLow_, fitHigh_) * view;
 }
 
 void Renderer::BuildBatches() {

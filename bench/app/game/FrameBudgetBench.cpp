@@ -496,8 +496,8 @@ void BM_FrameBudget(benchmark::State& state) {
     DestructionEvents::SetListener(nullptr);
     if (std::getenv("TB_FRAME_BUDGET_DUMP") != nullptr && blast)
       for (std::size_t i = 0; i < frames.frame.ms.size(); ++i)
-        std::printf("frame %zu: logic %.2f physics %.2f drawing %.2f\n", i, frames.logic.ms[i], frames.physics.ms[i],
-                    frames.drawing.ms[i]);
+        std::printf("frame %zu: logic %.2f physics %.2f drawing %.2f redrawn %.2f\n", i, frames.logic.ms[i],
+                    frames.physics.ms[i], frames.drawing.ms[i], frames.redrawn.ms[i]);
     runs.push_back(std::move(frames));
     if (blast) {
       char text[256];
