@@ -243,6 +243,12 @@ void Renderer::WarmUp() {
   DrawDecal(decal);
   DrawLine(Vector3(-1.0f, 0.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f), Vector4(1.0f));
   EndFrame(target);
+  // A frame drawn in part clears inside a scissor, which the driver does with a program of its own.
+  target.Bind();
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 4, 4);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
   glFinish();
   // Nothing of it may be mistaken for the first real frame's state.
   BeginFrame(settings, target.Width(), target.Height());
@@ -253,6 +259,9 @@ void Renderer::WarmUp() {
   shadowMapValid_ = false;
   shadowMapBehind_ = false;
   nextMapShares_ = 0;
+  fitValid_ = false;
+  changes_.Reset();
+  viewKey_ = 0;
 }
 
 Matrix4x4 Renderer::ViewMatrix(const CameraView& camera) {
@@ -304,12 +313,12 @@ void Renderer::EndPass() {
   if (pass_ != RenderPass::Prepare) glEndQuery(GL_SAMPLES_PASSED);
   glFinish();
   PassStats& pass = stats_.passes[static_cast<size_t>(pass_)];
-  pass.milliseconds =
+  pass.milliseconds +=  // a pass drawn in several parts adds up
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passStart_).count();
   if (pass_ != RenderPass::Prepare) {
     GLuint64 samples = 0;
     glGetQueryObjectui64v(samplesQuery_, GL_QUERY_RESULT, &samples);
-    pass.samples = static_cast<std::int64_t>(samples);
+    pass.samples += static_cast<std::int64_t>(samples);
   }
 }
 
@@ -510,6 +519,7 @@ void Renderer::BuildBatches() {
     if (Outside(view, draw.sphere)) continue;
     const float farSide = draw.depth + draw.sphere.w;
     batch.drawDepth = batch.instanceCount == 0 ? farSide : std::min(batch.drawDepth, farSide);
+    batch.screen = ScreenRect::Union(batch.screen, RectOf(draw, false, 0.0f));
     ++batch.instanceCount;
     instances_.push_back({draw.model, draw.color, Vector4(draw.unlit ? 1.0f : 0.0f, 0, 0, 0)});
   }
@@ -604,6 +614,8 @@ int Renderer::DrawBatches(int shadowShares, int firstShare, int lastShare) {
     }
     const int count = shadowPass ? batch.shadowInstanceCount : batch.instanceCount;
     if (count == 0) continue;
+    // Drawn in parts, a part leaves out what lies wholly outside it.
+    if (!shadowPass && ScreenRect::Intersection(batch.screen, region_).Empty()) continue;
     BindInstances(*batch.mesh, shadowPass ? batch.firstShadowInstance : batch.firstInstance);
     if (!shadowPass) {
       Lit(batch.texture).Use();
@@ -865,8 +877,11 @@ ScreenRect Renderer::RectOf(const Vector3& low, const Vector3& high) const {
       include(a + (b - a) * ((kNear - a.w) / (b.w - a.w)));
     }
   }
-  if (least.x > most.x) return {};
-  // A pixel of slack on each side for the rasteriser's rounding.
+  return least.x > most.x ? ScreenRect{} : PixelRect(least, most);
+}
+
+// A pixel of slack on each side for the rasteriser's rounding.
+ScreenRect Renderer::PixelRect(const Vector2& least, const Vector2& most) const {
   const auto pixel = [](float ndc, int size) { return (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
   return {static_cast<int>(std::floor(pixel(least.x, width_))) - 1,
           static_cast<int>(std::floor(pixel(least.y, height_))) - 1,
@@ -874,20 +889,43 @@ ScreenRect Renderer::RectOf(const Vector3& low, const Vector3& high) const {
           static_cast<int>(std::ceil(pixel(most.y, height_))) + 1};
 }
 
-// A shadow falls along the light from the caster down to the lowest thing that can receive it.
+// The corners of the mesh's box as placed (tighter than its sphere for long or flat things),
+// and for a shadow the same corners moved along the light down to the lowest thing that can
+// receive it. Where some lie behind the eye, the box round them all is clipped instead.
 ScreenRect Renderer::RectOf(const MeshDraw& draw, bool shadow, float floor) const {
-  const Vector3 center(draw.sphere);
-  const Vector3 reach(draw.sphere.w);
-  Vector3 low = center - reach, high = center + reach;
+  const Bounds& bounds = draw.mesh->LocalBounds();
+  std::array<Vector3, 16> points;
+  int count = 8;
+  float top = -std::numeric_limits<float>::max();
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+    points[static_cast<size_t>(corner)] = Vector3(draw.model * Vector4(bounds.center + sign * bounds.extents, 1.0f));
+    top = std::max(top, points[static_cast<size_t>(corner)].y);
+  }
   if (shadow) {
     const Vector3 direction = glm::normalize(settings_.light.direction);
     if (!(direction.y < -0.05f)) return ScreenRect::Whole(width_, height_);
-    const float along = std::max(0.0f, high.y - floor) / -direction.y;
-    const Vector3 end = center + direction * along;
-    low = glm::min(low, end - reach);
-    high = glm::max(high, end + reach);
+    const Vector3 along = direction * (std::max(0.0f, top - floor) / -direction.y);
+    for (int corner = 0; corner < 8; ++corner) points[static_cast<size_t>(8 + corner)] = points[static_cast<size_t>(corner)] + along;
+    count = 16;
   }
-  return RectOf(low, high);
+  Vector2 least(2.0f), most(-2.0f);
+  Vector3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+  bool behind = false;
+  for (int i = 0; i < count; ++i) {
+    const Vector3& point = points[static_cast<size_t>(i)];
+    low = glm::min(low, point);
+    high = glm::max(high, point);
+    const Vector4 clip = viewProjection_ * Vector4(point, 1.0f);
+    if (!(clip.w > 1e-3f)) {
+      behind = true;
+      continue;
+    }
+    const Vector2 ndc = glm::clamp(Vector2(clip) / clip.w, Vector2(-2.0f), Vector2(2.0f));
+    least = glm::min(least, ndc);
+    most = glm::max(most, ndc);
+  }
+  return behind ? RectOf(low, high) : PixelRect(least, most);
 }
 
 // Each draw's key holds everything its pixels depend on besides the view (the view key).
@@ -956,7 +994,12 @@ ScreenRect Renderer::RegionToRedraw(const RenderTarget& target) {
   // A caster's shadow can trail it by the frames a map is drawn over, and one more while the
   // next map begins: its old places stay marked that long.
   const int trail = light.shadows ? std::max(1, light.shadowRefreshFrames) + 2 : 1;
-  stats_.redrawn = changes_.Finish(width_, height_, trail);
+  // A part of its own costs about the pixel work of a sixth of the image in setting up and
+  // submitting every draw again (measured on the software rasteriser).
+  const long long partCost = static_cast<long long>(width_) * height_ / 6;
+  stats_.redrawn = changes_.Finish(width_, height_, trail, partCost);
+  stats_.redrawnParts = static_cast<int>(changes_.Parts().size());
+  stats_.redrawnPixels = changes_.PartsArea();
   return stats_.redrawn;
 }
 
@@ -977,8 +1020,8 @@ void Renderer::EndFrame(RenderTarget& target) {
   lastLightViewProjection_ = lightViewProjection_;
   EndPass();
 
-  const ScreenRect region = RegionToRedraw(target);
-  if (!region.Empty()) DrawColourPasses(target, region);
+  RegionToRedraw(target);
+  for (const ScreenRect& part : changes_.Parts()) DrawColourPasses(target, part);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);

@@ -144,6 +144,8 @@ struct RenderStats {
   /// The part of the image drawn again (the rest was left as the last frame drew it); empty when
   /// nothing on screen changed, the whole image when the view did.
   ScreenRect redrawn;
+  int redrawnParts = 0;           ///< rectangles drawn again, each a pass of its own (ScreenChanges)
+  long long redrawnPixels = 0;    ///< their pixels
   std::array<PassStats, kRenderPassCount> passes{};
 };
 
@@ -221,6 +223,7 @@ class Renderer {
     /// Colour-pass order, near first: the far side of its nearest drawn instance, so that big
     /// things behind others (the ground under a town) are drawn after what covers them.
     float drawDepth = 0.0f;
+    ScreenRect screen = {};  ///< where its drawn instances can show
   };
   /// What the shadow map was drawn from, per batch, to tell whether it can be kept.
   struct ShadowSource {
@@ -273,13 +276,16 @@ class Renderer {
   void RenderLines();
   void QueueCutPlane(const GpuMesh& mesh, int submesh, const Material& material, const Matrix4x4& model);
   void RenderCutPlanes();
-  /// What must be drawn again of `target` this frame, from what changed since the last.
+  /// What must be drawn again of `target` this frame, from what changed since the last: its
+  /// bounds, and the parts to draw in changes_.Parts().
   ScreenRect RegionToRedraw(const RenderTarget& target);
   void AddDrawChanges();
   /// Where in the image the box [low, high] can show (the whole image if it reaches behind the eye).
   ScreenRect RectOf(const Vector3& low, const Vector3& high) const;
   /// Where `draw` can show, and with `shadow` also its shadow on anything down to `floor`.
   ScreenRect RectOf(const MeshDraw& draw, bool shadow, float floor) const;
+  /// The pixels of normalised device coordinates [least, most].
+  ScreenRect PixelRect(const Vector2& least, const Vector2& most) const;
   void DrawColourPasses(RenderTarget& target, const ScreenRect& region);
   Matrix4x4 LightView() const;
   Matrix4x4 LightProjection(const Vector2& low, const Vector2& high) const;
@@ -325,7 +331,7 @@ class Renderer {
   std::uint64_t viewKey_ = 0;      ///< of the last frame's camera, light, sky and shadow map
   std::uint64_t contentMark_ = 0;  ///< set on the target after each frame
   bool partialRedraw_ = true;
-  ScreenRect region_;              ///< of this frame
+  ScreenRect region_;              ///< the part being drawn
 
   /// The lit program for a material with `texture` (or none).
   const Shader& Lit(const Texture* texture) const { return texture != nullptr ? lit_ : litPlain_; }

@@ -46,34 +46,129 @@ bool ScreenChanges::Item::operator<(const Item& other) const {
 }
 
 // Both lists sorted: walked side by side, an item in one and not in the other is a change.
-ScreenRect ScreenChanges::ChangedItems() const {
-  ScreenRect changed;
+void ScreenChanges::ChangedItems(std::vector<ScreenRect>& changed) const {
   auto a = last_.begin(), b = current_.begin();
   while (a != last_.end() || b != current_.end()) {
     if (b == current_.end() || (a != last_.end() && *a < *b)) {
-      changed = ScreenRect::Union(changed, (a++)->rect);
+      changed.push_back((a++)->rect);
     } else if (a == last_.end() || *b < *a) {
-      changed = ScreenRect::Union(changed, (b++)->rect);
+      changed.push_back((b++)->rect);
     } else {
       ++a;
       ++b;
     }
   }
-  return changed;
+}
+
+namespace {
+
+struct Group {
+  size_t begin, end;
+  ScreenRect box;
+};
+
+ScreenRect BoxOf(const std::vector<ScreenRect>& rects, size_t begin, size_t end) {
+  ScreenRect box;
+  for (size_t i = begin; i < end; ++i) box = ScreenRect::Union(box, rects[i]);
+  return box;
+}
+
+// Orders rects[begin, end) by their middles along x (axis 0) or y (axis 1).
+void SortAlong(std::vector<ScreenRect>& rects, size_t begin, size_t end, int axis) {
+  const auto first = rects.begin() + static_cast<std::ptrdiff_t>(begin), last = rects.begin() + static_cast<std::ptrdiff_t>(end);
+  if (axis == 0)
+    std::sort(first, last, [](const ScreenRect& a, const ScreenRect& b) { return a.x0 + a.x1 < b.x0 + b.x1; });
+  else
+    std::sort(first, last, [](const ScreenRect& a, const ScreenRect& b) { return a.y0 + a.y1 < b.y0 + b.y1; });
+}
+
+struct Split {
+  long long saving = 0;
+  int axis = -1;
+  size_t at = 0;  ///< the first rect of the second half
+};
+
+// The split of the group, along either axis, that saves the most pixels, less the part's cost.
+Split BestSplit(std::vector<ScreenRect>& rects, const Group& group, long long partCost,
+                std::vector<ScreenRect>& suffix) {
+  Split best;
+  const size_t n = group.end - group.begin;
+  if (n < 2) return best;
+  suffix.resize(n + 1);
+  for (int axis = 0; axis < 2; ++axis) {
+    SortAlong(rects, group.begin, group.end, axis);
+    suffix[n] = ScreenRect{};
+    for (size_t i = n; i-- > 0;) suffix[i] = ScreenRect::Union(suffix[i + 1], rects[group.begin + i]);
+    ScreenRect prefix;
+    for (size_t i = 1; i < n; ++i) {
+      prefix = ScreenRect::Union(prefix, rects[group.begin + i - 1]);
+      const long long saving = group.box.Area() - prefix.Area() - suffix[i].Area() - partCost;
+      if (saving > best.saving) best = {saving, axis, group.begin + i};
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+void ScreenChanges::SplitIntoParts(std::vector<ScreenRect>& rects, long long partCost) {
+  parts_.clear();
+  if (rects.empty()) return;
+  std::array<Group, kMostParts> groups{};
+  size_t count = 1;
+  groups[0] = {0, rects.size(), BoxOf(rects, 0, rects.size())};
+  while (partCost > 0 && count < groups.size()) {
+    Split best;
+    size_t which = 0;
+    for (size_t g = 0; g < count; ++g) {
+      const Split split = BestSplit(rects, groups[g], partCost, scratch_);
+      if (split.saving > best.saving) {
+        best = split;
+        which = g;
+      }
+    }
+    if (best.axis < 0) break;
+    const Group group = groups[which];
+    SortAlong(rects, group.begin, group.end, best.axis);
+    groups[which] = {group.begin, best.at, BoxOf(rects, group.begin, best.at)};
+    groups[count++] = {best.at, group.end, BoxOf(rects, best.at, group.end)};
+  }
+  for (size_t g = 0; g < count; ++g) parts_.push_back(groups[g].box);
+}
+
+long long ScreenChanges::PartsArea() const {
+  long long area = 0;
+  for (const ScreenRect& part : parts_) area += part.Area();
+  return area;
 }
 
 // The marks of a frame drawn whole for a reason of its own (MarkAll) are its item changes, as
 // only those can trail into later frames.
-ScreenRect ScreenChanges::Finish(int width, int height, int framesKept) {
+ScreenRect ScreenChanges::Finish(int width, int height, int framesKept, long long partCost) {
   const ScreenRect whole = ScreenRect::Whole(width, height);
   std::sort(current_.begin(), current_.end());
-  const bool comparable = haveLast_ && width == width_ && height == height_;
+  changed_.clear();
+  if (haveLast_ && width == width_ && height == height_) {
+    ChangedItems(changed_);
+    changed_.push_back(marked_);
+  } else {
+    changed_.push_back(whole);
+  }
+  for (ScreenRect& rect : changed_) rect = ScreenRect::Intersection(rect, whole);
+  changed_.erase(std::remove_if(changed_.begin(), changed_.end(), [](const ScreenRect& r) { return r.Empty(); }),
+                 changed_.end());
+  // This frame's own parts go into the history; the frame draws those of the kept frames too.
+  SplitIntoParts(changed_, partCost);
   std::copy_backward(history_.begin(), history_.end() - 1, history_.end());
-  history_[0] = comparable ? ScreenRect::Intersection(ScreenRect::Union(marked_, ChangedItems()), whole) : whole;
-  ScreenRect changed = history_[0];
+  history_[0].fill(ScreenRect{});
+  std::copy(parts_.begin(), parts_.end(), history_[0].begin());
   const int kept = std::clamp(framesKept, 1, kMostFramesKept);
-  for (int i = 1; i < kept; ++i) changed = ScreenRect::Union(changed, ScreenRect::Intersection(history_[i], whole));
-  if (all_) changed = whole;
+  changed_.clear();
+  for (int frame = 0; frame < kept; ++frame)
+    for (const ScreenRect& part : history_[static_cast<size_t>(frame)])
+      if (!part.Empty()) changed_.push_back(ScreenRect::Intersection(part, whole));
+  SplitIntoParts(changed_, partCost);
+  if (all_) parts_.assign(1, whole);
   std::swap(current_, last_);
   current_.clear();
   marked_ = ScreenRect{};
@@ -81,7 +176,9 @@ ScreenRect ScreenChanges::Finish(int width, int height, int framesKept) {
   haveLast_ = true;
   width_ = width;
   height_ = height;
-  return changed;
+  ScreenRect bounds;
+  for (const ScreenRect& part : parts_) bounds = ScreenRect::Union(bounds, part);
+  return bounds;
 }
 
 void ScreenChanges::Reset() {
@@ -90,7 +187,8 @@ void ScreenChanges::Reset() {
   last_.clear();
   marked_ = ScreenRect{};
   all_ = false;
-  history_.fill(ScreenRect{});
+  for (auto& frame : history_) frame.fill(ScreenRect{});
+  parts_.clear();
 }
 
 }  // namespace platform

@@ -4,7 +4,9 @@
 // and the screen rectangle its pixels can reach. A thing drawn in both frames with the same key
 // and rectangle left its pixels as they were; one that is new, gone or changed marks both its
 // old and its new rectangle. Finish gives the bounding rectangle of the marks of the last few
-// frames (effects that trail by frames, such as a shadow map drawn over several, stay covered).
+// frames (effects that trail by frames, such as a shadow map drawn over several, stay covered),
+// and Parts a few rectangles that together cover every mark: where changes lie apart (a falling
+// building, a soldier far from it), drawing two small parts costs less than their bounding box.
 //
 // The lists keep their capacity, so after the first frames nothing is allocated.
 
@@ -33,6 +35,7 @@ std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed =
 class ScreenChanges {
  public:
   static constexpr int kMostFramesKept = 8;
+  static constexpr int kMostParts = 4;
 
   /// Something drawn this frame.
   void Add(std::uint64_t key, const ScreenRect& rect) { current_.push_back({key, rect}); }
@@ -44,7 +47,14 @@ class ScreenChanges {
   /// Ends the frame of a `width` x `height` image: the bounding rectangle of what changed in
   /// this frame and the `framesKept` - 1 before it (1 to kMostFramesKept), clipped to the image.
   /// The first frame, and one of another size, changed everywhere.
-  ScreenRect Finish(int width, int height, int framesKept = 1);
+  /// `partCost`: the pixels one more part must save to be worth drawing on its own (what a
+  /// pass costs beside its pixels); Parts stays the bounding rectangle alone when it is 0.
+  ScreenRect Finish(int width, int height, int framesKept = 1, long long partCost = 0);
+  /// After Finish: at most kMostParts rectangles, inside the bounding one, that hold every
+  /// change; none when nothing changed.
+  const std::vector<ScreenRect>& Parts() const { return parts_; }
+  /// The pixels of all parts (overlaps counted twice, as they are drawn twice).
+  long long PartsArea() const;
   /// Forgets the last frame, so that the next Finish gives the whole image.
   void Reset();
 
@@ -55,14 +65,20 @@ class ScreenChanges {
     bool operator<(const Item& other) const;
     bool operator==(const Item&) const = default;
   };
-  ScreenRect ChangedItems() const;
+  /// Adds each item in one list and not in the other to `changed`.
+  void ChangedItems(std::vector<ScreenRect>& changed) const;
+  /// Splits `rects` into parts: each split in two along x or y where the two bounding boxes and
+  /// the cost of a part save the most, while parts are left.
+  void SplitIntoParts(std::vector<ScreenRect>& rects, long long partCost);
 
   std::vector<Item> current_, last_;
   ScreenRect marked_;
   bool all_ = false;
   bool haveLast_ = false;
   int width_ = 0, height_ = 0;
-  std::array<ScreenRect, kMostFramesKept> history_{};  ///< each frame's own changes, newest at [0]
+  /// Each frame's own changes, newest at [0], as at most kMostParts rectangles.
+  std::array<std::array<ScreenRect, kMostParts>, kMostFramesKept> history_{};
+  std::vector<ScreenRect> changed_, parts_, scratch_;
 };
 
 }  // namespace platform

@@ -350,7 +350,7 @@ class Session {
       drawing = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       FrameTimes::RecordDrawing(drawing / 1000.0);
       const auto& stats = render_->renderer().Stats();
-      out.redrawn.Add(static_cast<double>(stats.redrawn.Area()) / (static_cast<double>(kWidth) * kHeight));
+      out.redrawn.Add(static_cast<double>(stats.redrawnPixels) / (static_cast<double>(kWidth) * kHeight));
     }
     out.logic.Add(logic);
     out.physics.Add(physics);
