@@ -15,6 +15,9 @@
 // its casters or the light moved, so a still scene costs the colour pass alone. While they keep
 // moving, the next map can be drawn a part each frame over LightView::shadowRefreshFrames frames
 // into a second texture while the last whole one is looked up, so no frame pays for all casters.
+// Unless the camera, the light or the sky changed, a frame draws again only the parts of the
+// target that differ from the frame this renderer drew there last (ScreenChanges: what each
+// draw and overlay element covers, a caster's shadow included), in up to four scissored parts.
 //
 // A software driver compiles each program's machine code for every state it is drawn in, the
 // first time it is drawn so (30 to 150 ms each): Initialize draws every pass once in each of its
@@ -107,7 +110,8 @@ class RenderOverlay {
   /// ScreenChanges). Called once a frame before anything is drawn; an overlay that cannot tell
   /// what it draws keeps this default, which has the whole image drawn again every frame.
   virtual void PrepareOverlay(int /*width*/, int /*height*/, ScreenChanges& changes) { changes.MarkAll(); }
-  /// Draws what PrepareOverlay built, inside `clip` (the part of the image being redrawn).
+  /// Draws what PrepareOverlay built, inside `clip`: once for each part of the image a frame
+  /// draws again, none when nothing changed.
   virtual void DrawOverlay(int width, int height, const ScreenRect& clip) = 0;
   /// Draws each of its programs once in every state it uses into the bound target (a few
   /// pixels), so that a software driver compiles them while loading instead of in play.

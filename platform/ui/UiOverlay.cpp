@@ -223,12 +223,13 @@ void UiOverlay::AddChange(const ImDrawList& list, int firstVertex, int firstComm
                     static_cast<int>(std::ceil(high.x)) + 1, static_cast<int>(std::ceil(h - low.y)) + 1});
 }
 
+// Called once for each part of the image a frame draws again, all from one PrepareOverlay: the
+// UI's input and layout run once a frame.
 void UiOverlay::DrawOverlay(int width, int height, const ScreenRect& clip) {
   if (!prepared_) {
     ScreenChanges unused;
     PrepareOverlay(width, height, unused);
   }
-  prepared_ = false;
   ImGui::SetCurrentContext(context_);
   gl_.Draw(*ImGui::GetDrawData(), width, height, clip);
 }

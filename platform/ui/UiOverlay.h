@@ -49,7 +49,7 @@ class UiOverlay final : public RenderOverlay {
   ImFont* gameFont_ = nullptr;
   ImFont* inspectorFont_ = nullptr;
   UiGlRenderer gl_;
-  bool prepared_ = false;  ///< PrepareOverlay built this frame's draw data
+  bool prepared_ = false;  ///< PrepareOverlay has built draw data (DrawOverlay draws the last)
 };
 
 }  // namespace platform
