@@ -506,7 +506,7 @@ void Renderer::BuildBatches() {
   instances_.clear();
   batches_.clear();
   for (size_t k = 0; k < order_.size(); ++k) {
-    const MeshDraw& draw = opaque_[order_[k]];
+    MeshDraw& draw = opaque_[order_[k]];
     if (batches_.empty() || batches_.back().mesh != draw.mesh ||
         batches_.back().submesh != draw.submesh || batches_.back().texture != draw.texture ||
         batches_.back().castsShadows != draw.castsShadows) {
@@ -515,11 +515,12 @@ void Renderer::BuildBatches() {
     }
     Batch& batch = batches_.back();
     ++batch.drawCount;
+    draw.screen = RectOf(draw, false, 0.0f);
     // Out of view it may still cast a shadow into view: the shadow pass culls on its own.
     if (Outside(view, draw.sphere)) continue;
     const float farSide = draw.depth + draw.sphere.w;
     batch.drawDepth = batch.instanceCount == 0 ? farSide : std::min(batch.drawDepth, farSide);
-    batch.screen = ScreenRect::Union(batch.screen, RectOf(draw, false, 0.0f));
+    batch.screen = ScreenRect::Union(batch.screen, draw.screen);
     ++batch.instanceCount;
     instances_.push_back({draw.model, draw.color, Vector4(draw.unlit ? 1.0f : 0.0f, 0, 0, 0)});
   }
@@ -949,7 +950,8 @@ void Renderer::AddDrawChanges() {
     h = HashBytes(&draw.model, sizeof draw.model, h);
     return HashBytes(&draw.color, sizeof draw.color, h);
   };
-  for (const MeshDraw& draw : opaque_) changes_.Add(key(draw, 1), RectOf(draw, shadows && draw.castsShadows, floor));
+  for (const MeshDraw& draw : opaque_)
+    changes_.Add(key(draw, 1), shadows && draw.castsShadows ? RectOf(draw, true, floor) : draw.screen);
   for (const MeshDraw& draw : transparent_) changes_.Add(key(draw, 2), RectOf(draw, false, floor));
   for (const DecalInstance& decal : decals_) {
     // The quad turns about y: its corners stay within half its diagonal of the middle.

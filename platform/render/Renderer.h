@@ -207,6 +207,7 @@ class Renderer {
     int submesh;
     bool castsShadows;
     bool unlit;
+    ScreenRect screen = {};  ///< where it can show (opaque draws, set while batching)
   };
   struct Instance {
     Matrix4x4 model;
