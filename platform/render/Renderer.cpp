@@ -881,6 +881,26 @@ ScreenRect Renderer::RectOf(const Vector3& low, const Vector3& high) const {
   return least.x > most.x ? ScreenRect{} : PixelRect(least, most);
 }
 
+// In clip space a point of the ball is the centre's position plus an offset whose x is at most
+// radius * |row x| (likewise y and w): each coordinate of the image lies between the quotients
+// of those ranges' ends. A ball reaching behind the eye is left to its box.
+ScreenRect Renderer::RectOfBall(const Vector3& centre, float radius) const {
+  const Vector4 clip = viewProjection_ * Vector4(centre, 1.0f);
+  const auto reach = [&](int row) {
+    return radius * glm::length(Vector3(viewProjection_[0][row], viewProjection_[1][row], viewProjection_[2][row]));
+  };
+  const float depthReach = reach(3);
+  const float nearW = clip.w - depthReach, farW = clip.w + depthReach;
+  if (!(nearW > 1e-3f)) return RectOf(centre - Vector3(radius), centre + Vector3(radius));
+  Vector2 least, most;
+  for (int axis = 0; axis < 2; ++axis) {
+    const float r = reach(axis), low = clip[axis] - r, high = clip[axis] + r;
+    least[axis] = std::max(-2.0f, std::min(low / nearW, low / farW));
+    most[axis] = std::min(2.0f, std::max(high / nearW, high / farW));
+  }
+  return PixelRect(least, most);
+}
+
 // A pixel of slack on each side for the rasteriser's rounding.
 ScreenRect Renderer::PixelRect(const Vector2& least, const Vector2& most) const {
   const auto pixel = [](float ndc, int size) { return (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
@@ -958,18 +978,15 @@ void Renderer::AddDrawChanges() {
     const Vector3 reach(decal.size * 0.71f, 0.05f, decal.size * 0.71f);
     changes_.Add(HashBytes(&decal, sizeof decal, 3), RectOf(decal.position - reach, decal.position + reach));
   }
+  // Particle by particle: a batch's box (a smoke trail from the launcher to the blast, say)
+  // would cover far more of the image than its particles do.
   for (const ParticleBatch& batch : particleBatches_) {
-    Vector3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+    const std::uint64_t style = static_cast<std::uint64_t>(batch.blend) * 2 + static_cast<std::uint64_t>(batch.shape);
     for (int i = batch.first; i < batch.first + batch.count; ++i) {
       const ParticleInstance& particle = particles_[static_cast<size_t>(i)];
-      const Vector3 reach(particle.size * 0.71f);  // a billboard's corners, however it faces
-      low = glm::min(low, particle.position - reach);
-      high = glm::max(high, particle.position + reach);
+      // A billboard's corners lie within half its diagonal of its middle, however it faces.
+      changes_.Add(HashBytes(&particle, sizeof particle, 4 + style), RectOfBall(particle.position, particle.size * 0.71f));
     }
-    const std::uint64_t style = static_cast<std::uint64_t>(batch.blend) * 2 + static_cast<std::uint64_t>(batch.shape);
-    const std::uint64_t h = HashBytes(particles_.data() + batch.first,
-                                      static_cast<size_t>(batch.count) * sizeof(ParticleInstance), 4 + style);
-    changes_.Add(h, RectOf(low, high));
   }
   // Debug lines and the cut-plane tool are drawn while looking for something: drawn whole.
   if (!lines_.empty() || !cutPlanes_.empty()) changes_.MarkAll();
@@ -1005,6 +1022,14 @@ ScreenRect Renderer::RegionToRedraw(const RenderTarget& target) {
   return stats_.redrawn;
 }
 
+void Renderer::SetDepthState() {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CW);  // the world is left-handed: front faces run clockwise on screen
+  glCullFace(GL_BACK);
+}
+
 void Renderer::EndFrame(RenderTarget& target) {
   FitShadowToCasters();
   BuildBatches();
@@ -1012,10 +1037,7 @@ void Renderer::EndFrame(RenderTarget& target) {
   UploadInstances();
   for (RenderOverlay* overlay : overlays_) overlay->PrepareOverlay(target.Width(), target.Height(), changes_);
   EndPass();
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glFrontFace(GL_CW);  // the world is left-handed: front faces run clockwise on screen
-  glCullFace(GL_BACK);
+  SetDepthState();
   BeginPass(RenderPass::Shadow);
   RenderShadowMap(castersAsLastFrame);
   lastShadowSources_ = shadowSources_;
@@ -1035,6 +1057,9 @@ void Renderer::EndFrame(RenderTarget& target) {
 void Renderer::DrawColourPasses(RenderTarget& target, const ScreenRect& region) {
   region_ = region;
   BeginPass(RenderPass::Opaque);  // the clear is counted with the opaque pass
+  // The last part, and its overlays, left the state of their own.
+  SetDepthState();
+  glDisable(GL_BLEND);
   target.Bind();
   glEnable(GL_SCISSOR_TEST);
   glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);

@@ -287,10 +287,14 @@ class Renderer {
   void AddDrawChanges();
   /// Where in the image the box [low, high] can show (the whole image if it reaches behind the eye).
   ScreenRect RectOf(const Vector3& low, const Vector3& high) const;
+  /// Where a ball of `radius` round `centre` can show: tighter than its box, and cheaper.
+  ScreenRect RectOfBall(const Vector3& centre, float radius) const;
   /// Where `draw` can show, and with `shadow` also its shadow on anything down to `floor`.
   ScreenRect RectOf(const MeshDraw& draw, bool shadow, float floor) const;
   /// The pixels of normalised device coordinates [least, most].
   ScreenRect PixelRect(const Vector2& least, const Vector2& most) const;
+  /// Depth test and write, and the faces culled, as the shadow and opaque passes begin.
+  void SetDepthState();
   void DrawColourPasses(RenderTarget& target, const ScreenRect& region);
   Matrix4x4 LightView() const;
   Matrix4x4 LightProjection(const Vector2& low, const Vector2& high) const;

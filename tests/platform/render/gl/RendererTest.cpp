@@ -289,6 +289,39 @@ TEST_F(RendererTest, DrawingOnlyWhatChangedLeavesTheImageOfAWholeFrame) {
   EXPECT_EQ(renderer_.Stats().redrawn, ScreenRect::Whole(kSize, kSize));
 }
 
+// A trail of particles from near the eye to far away, fading each frame, marks where its
+// particles are, not the box round them all: most of the image between them is left, and the
+// two ends are drawn as parts of their own. The far puff sinks into the ground at its far edge,
+// so the second part must hide what lies behind as the first does.
+TEST_F(RendererTest, AParticleTrailMarksWhereItsParticlesAreNotTheBoxRoundThem) {
+  settings_.light.shadows = false;
+  Renderer whole;
+  std::string error;
+  ASSERT_TRUE(whole.Initialize(error, 512)) << error;
+  whole.SetPartialRedraw(false);
+  RenderTarget wholeTarget;
+  wholeTarget.Resize(kSize, kSize);
+  const auto frame = [&](Renderer& renderer, RenderTarget& target, float fade) {
+    renderer.BeginFrame(settings_, kSize, kSize);
+    renderer.DrawMesh(cache_.Get(ground_), 0, groundMaterial_, Matrix4x4(1.0f));
+    const ParticleInstance trail[2] = {{Vector3(-4.0f, 4.0f, -8.0f), 0.6f, Vector4(0.8f, 0.8f, 0.8f, fade)},
+                                       {Vector3(12.0f, 1.5f, 16.0f), 4.0f, Vector4(0.8f, 0.8f, 0.8f, fade)}};
+    renderer.DrawParticles(trail, ParticleBlend::Alpha, ParticleShape::Disc);
+    renderer.EndFrame(target);
+    std::vector<std::uint8_t> pixels;
+    target.ReadPixels(pixels);
+    return pixels;
+  };
+  for (int i = 0; i < 8; ++i) {
+    const float fade = 0.9f - 0.1f * static_cast<float>(i);
+    const auto got = frame(renderer_, target_, fade), want = frame(whole, wholeTarget, fade);
+    ASSERT_EQ(got, want) << "frame " << i;
+  }
+  EXPECT_EQ(renderer_.Stats().redrawnParts, 2);
+  EXPECT_GT(renderer_.Stats().redrawnPixels, 0);
+  EXPECT_LT(renderer_.Stats().redrawnPixels, kSize * kSize / 8);
+}
+
 TEST_F(RendererTest, EachPassDrawsOnlyTheInstancesItCanSee) {
   const struct {
     const char* where;
