@@ -444,15 +444,17 @@ Matrix4x4 Renderer::LightProjection(const Vector2& low, const Vector2& high) con
 // outline can only be lit: the map needs to cover that outline alone (within the shadow area).
 // The depth range stays whole so that every receiver below the casters is compared.
 //
-// While the camera and the light stand, the square is kept as long as the casters stay inside
-// it and grows (with a margin) when they leave it, but never shrinks: a new square changes the
-// shadow of everything, still or not, and so has the whole image drawn again. A move of the
-// camera or the light fits it afresh.
+// A new square changes the shadow of everything, still or not, and so has the whole image drawn
+// again; the map is drawn again too. So the square is kept as long as the casters stay inside it:
+// - while the camera stands, it grows (with a margin) when they leave it, and never shrinks;
+// - when the camera turns, it is kept in its own light view (this frame's shifted, as the light
+//   is the same) while it holds the new view's casters and is at most half as wide again as a
+//   fresh fit. Else, and when the light moves, it is fitted afresh.
 void Renderer::FitShadowToCasters() {
   if (!settings_.light.shadows) return;
   const float radius = settings_.shadowRadius;
   const Matrix4x4 view = LightView();
-  Vector2 low(radius), high(-radius);
+  Vector3 low(radius, radius, 4.0f * radius), high(-radius, -radius, 0.0f);
   for (const MeshDraw& draw : opaque_) {
     if (!draw.castsShadows) continue;
     const Vector3 at(view * Vector4(Vector3(draw.sphere), 1.0f));
@@ -460,34 +462,52 @@ void Renderer::FitShadowToCasters() {
     if (at.x + r < -radius || at.x - r > radius || at.y + r < -radius || at.y - r > radius ||
         at.z + r < 0.0f || at.z - r > radius * 4.0f)
       continue;
-    low = glm::min(low, Vector2(at) - r);
-    high = glm::max(high, Vector2(at) + r);
+    low = glm::min(low, at - r);
+    high = glm::max(high, at + r);
   }
+  const bool cameraStill = viewProjection_ == fitViewProjection_;
+  fitViewProjection_ = viewProjection_;
   if (low.x > high.x) return;  // nothing casts: keep the whole area
-  low = glm::max(low, Vector2(-radius));
-  high = glm::min(high, Vector2(radius));
-  const bool sameView = fitValid_ && viewProjection_ == fitViewProjection_ && view == fitLightView_ &&
-                        radius == fitRadius_;
-  if (sameView && glm::all(glm::greaterThanEqual(low, fitLow_)) && glm::all(glm::lessThanEqual(high, fitHigh_))) {
-    lightViewProjection_ = LightProjection(fitLow_, fitHigh_) * view;
+  low = glm::max(low, Vector3(-radius, -radius, 0.0f));
+  high = glm::min(high, Vector3(radius, radius, 4.0f * radius));
+  const Vector3 direction = glm::normalize(settings_.light.direction);
+  const bool sameLight = fitValid_ && radius == fitRadius_ && direction == fitDirection_;
+  Vector3 shift(0.0f);  // from this frame's light view to the kept square's
+  if (sameLight) {
+    const Vector4 centre(settings_.shadowCenter, 1.0f);
+    shift = Vector3(fitLightView_ * centre) - Vector3(view * centre);
+  }
+  // Within half the radius the kept view's depth range still holds every receiver and caster.
+  const bool keepable = sameLight && glm::all(glm::lessThanEqual(glm::abs(shift), Vector3(radius * 0.5f))) &&
+                        low.z + shift.z >= 0.0f && high.z + shift.z <= 4.0f * radius;
+  const Vector2 keptLow = Vector2(low + shift), keptHigh = Vector2(high + shift);
+  const auto halfSide = [radius](const Vector2& from, const Vector2& to, float grow) {
+    return std::min(std::max(to.x - from.x, to.y - from.y) * 0.5f * grow + 0.5f, radius + 0.5f);
+  };
+  const bool inside = glm::all(glm::greaterThanEqual(keptLow, fitLow_)) && glm::all(glm::lessThanEqual(keptHigh, fitHigh_));
+  const bool notTooWide = (fitHigh_.x - fitLow_.x) * 0.5f <= 1.5f * halfSide(Vector2(low), Vector2(high), 1.0f);
+  if (keepable && inside && (cameraStill || notTooWide)) {
+    lightViewProjection_ = LightProjection(fitLow_, fitHigh_) * fitLightView_;
     return;
   }
   // Square, so texels stay square, and a little margin for the filter's reach; a quarter more
   // when it grows, so that what flies out does not grow it every frame.
-  const float grow = sameView ? 1.25f : 1.0f;
-  if (sameView) {
-    low = glm::min(low, fitLow_);
-    high = glm::max(high, fitHigh_);
+  const bool grow = keepable && cameraStill;
+  Vector2 from(low), to(high);
+  if (grow) {
+    from = glm::min(keptLow, fitLow_);
+    to = glm::max(keptHigh, fitHigh_);
+  } else {
+    fitLightView_ = view;
   }
-  const Vector2 center = (low + high) * 0.5f;
-  const float half = std::min(std::max(high.x - low.x, high.y - low.y) * 0.5f * grow + 0.5f, radius + 0.5f);
+  const Vector2 center = (from + to) * 0.5f;
+  const float half = halfSide(from, to, grow ? 1.25f : 1.0f);
   fitLow_ = center - half;
   fitHigh_ = center + half;
   fitValid_ = true;
-  fitViewProjection_ = viewProjection_;
-  fitLightView_ = view;
+  fitDirection_ = direction;
   fitRadius_ = radius;
-  lightViewProjection_ = LightProjection(fitLow_, fitHigh_) * view;
+  lightViewProjection_ = LightProjection(fitLow_, fitHigh_) * fitLightView_;
 }
 
 void Renderer::BuildBatches() {

@@ -306,10 +306,12 @@ class Renderer {
   Matrix4x4 viewProjection_{1.0f};
   Vector3 viewForward_{0.0f, 0.0f, 1.0f};
   Matrix4x4 lightViewProjection_{1.0f};
-  /// The square of light space the shadow map covers, kept while the view stands.
+  /// The square the shadow map covers, in the light view it was fitted in, kept while it holds
+  /// the casters; and the last frame's camera.
   Vector2 fitLow_{0.0f}, fitHigh_{0.0f};
   bool fitValid_ = false;
   Matrix4x4 fitViewProjection_{0.0f}, fitLightView_{0.0f};
+  Vector3 fitDirection_{0.0f};
   float fitRadius_ = 0.0f;
   RenderStats stats_;
 

@@ -322,6 +322,49 @@ TEST_F(RendererTest, AParticleTrailMarksWhereItsParticlesAreNotTheBoxRoundThem) 
   EXPECT_LT(renderer_.Stats().redrawnPixels, kSize * kSize / 8);
 }
 
+// Turning the camera moves the middle of the shadow area; while the square fitted before still
+// holds every caster the map is kept (and the image drawn in part), and its shadow falls where a
+// fresh fit puts it. A turn too far fits it afresh.
+TEST_F(RendererTest, ATurnOfTheCameraKeepsTheShadowMapWhileItsSquareHoldsTheCasters) {
+  groundMaterial_.castsShadows = false;  // the square is fitted to the box alone
+  const Vector3 boxAt(0.0f, 2.0f, 0.0f);
+  const auto frame = [&](Renderer& renderer) {
+    return RenderBoxAt(renderer, target_, cache_, settings_, ground_, box_, groundMaterial_, boxMaterial_, boxAt);
+  };
+  frame(renderer_);
+  frame(renderer_);
+  ASSERT_TRUE(renderer_.Stats().shadowMapReused);
+  settings_.camera.rotation = Euler(Vector3(25.0f, 4.0f, 0.0f));
+  settings_.shadowCenter = Vector3(1.5f, 0.0f, 0.5f);
+  const auto turned = frame(renderer_);
+  EXPECT_TRUE(renderer_.Stats().shadowMapReused) << "the box stays inside the square";
+
+  Renderer fresh;
+  std::string error;
+  ASSERT_TRUE(fresh.Initialize(error, 512)) << error;
+  const auto unshadowed = [&] {
+    settings_.light.shadows = false;
+    const auto image = frame(fresh);
+    settings_.light.shadows = true;
+    return image;
+  }();
+  const auto fitted = frame(fresh);
+  int shadowed = 0, disagree = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const bool darkKept = At(turned, x, y).Sum() + 40 < At(unshadowed, x, y).Sum();
+      const bool darkFresh = At(fitted, x, y).Sum() + 40 < At(unshadowed, x, y).Sum();
+      shadowed += darkFresh ? 1 : 0;
+      disagree += darkKept != darkFresh ? 1 : 0;
+    }
+  EXPECT_GT(shadowed, 30);
+  EXPECT_LE(disagree, shadowed / 10) << "the kept map's shadow is where a fresh one falls";
+
+  settings_.shadowCenter = Vector3(12.0f, 0.0f, 4.0f);  // half the shadow radius and more away
+  frame(renderer_);
+  EXPECT_FALSE(renderer_.Stats().shadowMapReused) << "fitted afresh";
+}
+
 TEST_F(RendererTest, EachPassDrawsOnlyTheInstancesItCanSee) {
   const struct {
     const char* where;
