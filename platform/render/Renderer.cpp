@@ -1033,9 +1033,10 @@ ScreenRect Renderer::RegionToRedraw(const RenderTarget& target) {
   // A caster's shadow can trail it by the frames a map is drawn over, and one more while the
   // next map begins: its old places stay marked that long.
   const int trail = light.shadows ? std::max(1, light.shadowRefreshFrames) + 2 : 1;
-  // A part of its own costs about the pixel work of a sixth of the image in setting up and
-  // submitting every draw again (measured on the software rasteriser).
-  const long long partCost = static_cast<long long>(width_) * height_ / 6;
+  // A part of its own costs about the pixel work of a twelfth of the image in setting up and
+  // submitting its draws again: on the software rasteriser a whole burst frame drawn as eight
+  // strips took 0.65 ms a strip more than drawn as one, against about 7.5 ms for its pixels.
+  const long long partCost = static_cast<long long>(width_) * height_ / 12;
   stats_.redrawn = changes_.Finish(width_, height_, trail, partCost);
   stats_.redrawnParts = static_cast<int>(changes_.Parts().size());
   stats_.redrawnPixels = changes_.PartsArea();

@@ -17,7 +17,7 @@
 // into a second texture while the last whole one is looked up, so no frame pays for all casters.
 // Unless the camera, the light or the sky changed, a frame draws again only the parts of the
 // target that differ from the frame this renderer drew there last (ScreenChanges: what each
-// draw and overlay element covers, a caster's shadow included), in up to four scissored parts.
+// draw and overlay element covers, a caster's shadow included), in up to eight scissored parts.
 //
 // A software driver compiles each program's machine code for every state it is drawn in, the
 // first time it is drawn so (30 to 150 ms each): Initialize draws every pass once in each of its

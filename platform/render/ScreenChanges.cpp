@@ -111,27 +111,29 @@ Split BestSplit(std::vector<ScreenRect>& rects, const Group& group, long long pa
 
 }  // namespace
 
+// Greedy: the group whose best split saves the most is split, while any split saves more than a
+// part costs. A group's best split is worked out once, when the group is made.
 void ScreenChanges::SplitIntoParts(std::vector<ScreenRect>& rects, long long partCost) {
   parts_.clear();
   if (rects.empty()) return;
   std::array<Group, kMostParts> groups{};
+  std::array<Split, kMostParts> best{};
   size_t count = 1;
   groups[0] = {0, rects.size(), BoxOf(rects, 0, rects.size())};
+  if (partCost > 0) best[0] = BestSplit(rects, groups[0], partCost, scratch_);
   while (partCost > 0 && count < groups.size()) {
-    Split best;
     size_t which = 0;
-    for (size_t g = 0; g < count; ++g) {
-      const Split split = BestSplit(rects, groups[g], partCost, scratch_);
-      if (split.saving > best.saving) {
-        best = split;
-        which = g;
-      }
-    }
-    if (best.axis < 0) break;
+    for (size_t g = 1; g < count; ++g)
+      if (best[g].saving > best[which].saving) which = g;
+    if (best[which].axis < 0) break;
     const Group group = groups[which];
-    SortAlong(rects, group.begin, group.end, best.axis);
-    groups[which] = {group.begin, best.at, BoxOf(rects, group.begin, best.at)};
-    groups[count++] = {best.at, group.end, BoxOf(rects, best.at, group.end)};
+    const Split split = best[which];
+    SortAlong(rects, group.begin, group.end, split.axis);
+    groups[which] = {group.begin, split.at, BoxOf(rects, group.begin, split.at)};
+    groups[count] = {split.at, group.end, BoxOf(rects, split.at, group.end)};
+    best[which] = BestSplit(rects, groups[which], partCost, scratch_);
+    best[count] = BestSplit(rects, groups[count], partCost, scratch_);
+    ++count;
   }
   for (size_t g = 0; g < count; ++g) parts_.push_back(groups[g].box);
 }

@@ -35,7 +35,7 @@ std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed =
 class ScreenChanges {
  public:
   static constexpr int kMostFramesKept = 8;
-  static constexpr int kMostParts = 4;
+  static constexpr int kMostParts = 8;
 
   /// Something drawn this frame.
   void Add(std::uint64_t key, const ScreenRect& rect) { current_.push_back({key, rect}); }

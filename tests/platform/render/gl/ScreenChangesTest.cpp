@@ -81,6 +81,11 @@ TEST(ScreenChangesTest, ChangesFarApartAreDrawnAsPartsWhenThatSavesMoreThanAPart
       {"apart, parts dear", 7900, {{1, left}, {2, right}}, 1},
       {"apart, no part cost: one bounding part", 0, {{1, left}, {2, right}}, 1},
       {"side by side", 100, {{1, left}, {2, nearLeft}}, 1},
+      {"nine apart: no more parts than the most",
+       10,
+       {{1, {0, 0, 4, 4}}, {2, {30, 0, 34, 4}}, {3, {60, 0, 64, 4}}, {4, {0, 30, 4, 34}}, {5, {30, 30, 34, 34}},
+        {6, {60, 30, 64, 34}}, {7, {0, 60, 4, 64}}, {8, {30, 60, 34, 64}}, {9, {60, 60, 64, 64}}},
+       ScreenChanges::kMostParts},
   };
   for (const Case& test : cases) {
     ScreenChanges changes;
@@ -92,7 +97,9 @@ TEST(ScreenChangesTest, ChangesFarApartAreDrawnAsPartsWhenThatSavesMoreThanAPart
       for (const ScreenRect& part : changes.Parts()) held |= ScreenRect::Intersection(part, d.rect) == d.rect;
       EXPECT_TRUE(held) << test.what;
     }
-    EXPECT_EQ(bounds, ScreenRect::Union(test.moved[0].rect, test.moved[1].rect)) << test.what;
+    ScreenRect all;
+    for (const Drawn& d : test.moved) all = ScreenRect::Union(all, d.rect);
+    EXPECT_EQ(bounds, all) << test.what;
     EXPECT_LE(changes.PartsArea(), bounds.Area()) << test.what;
   }
 }
