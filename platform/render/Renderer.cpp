@@ -933,40 +933,45 @@ ScreenRect Renderer::PixelRect(const Vector2& least, const Vector2& most) const 
 // The corners of the mesh's box as placed (tighter than its sphere for long or flat things),
 // and for a shadow the same corners moved along the light down to the lowest thing that can
 // receive it. Where some lie behind the eye, the box round them all is clipped instead.
+//
+// Placing and projecting are linear: a corner is the middle plus or minus each half axis, in
+// the world and in clip space alike, so five products stand for sixteen corners' (and a sixth
+// for their shadows).
 ScreenRect Renderer::RectOf(const MeshDraw& draw, bool shadow, float floor) const {
   const Bounds& bounds = draw.mesh->LocalBounds();
-  std::array<Vector3, 16> points;
-  int count = 8;
-  float top = -std::numeric_limits<float>::max();
-  for (int corner = 0; corner < 8; ++corner) {
-    const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
-    points[static_cast<size_t>(corner)] = Vector3(draw.model * Vector4(bounds.center + sign * bounds.extents, 1.0f));
-    top = std::max(top, points[static_cast<size_t>(corner)].y);
-  }
+  const Vector3 middle(draw.model * Vector4(bounds.center, 1.0f));
+  const Vector3 axes[3] = {Vector3(draw.model[0]) * bounds.extents.x, Vector3(draw.model[1]) * bounds.extents.y,
+                           Vector3(draw.model[2]) * bounds.extents.z};
+  const Vector3 reach = glm::abs(axes[0]) + glm::abs(axes[1]) + glm::abs(axes[2]);
+  Vector4 clip[8];
+  const Vector4 clipMiddle = viewProjection_ * Vector4(middle, 1.0f);
+  Vector4 clipAxes[3];
+  for (int axis = 0; axis < 3; ++axis) clipAxes[axis] = viewProjection_ * Vector4(axes[axis], 0.0f);
+  for (int corner = 0; corner < 8; ++corner)
+    clip[corner] = clipMiddle + ((corner & 1) ? clipAxes[0] : -clipAxes[0]) + ((corner & 2) ? clipAxes[1] : -clipAxes[1]) +
+                   ((corner & 4) ? clipAxes[2] : -clipAxes[2]);
+  Vector3 low = middle - reach, high = middle + reach;
+  Vector4 clipAlong(0.0f);
+  const int sets = shadow ? 2 : 1;
   if (shadow) {
     const Vector3 direction = glm::normalize(settings_.light.direction);
     if (!(direction.y < -0.05f)) return ScreenRect::Whole(width_, height_);
-    const Vector3 along = direction * (std::max(0.0f, top - floor) / -direction.y);
-    for (int corner = 0; corner < 8; ++corner) points[static_cast<size_t>(8 + corner)] = points[static_cast<size_t>(corner)] + along;
-    count = 16;
+    const Vector3 along = direction * (std::max(0.0f, high.y - floor) / -direction.y);
+    clipAlong = viewProjection_ * Vector4(along, 0.0f);
+    low = glm::min(low, low + along);
+    high = glm::max(high, high + along);
   }
   Vector2 least(2.0f), most(-2.0f);
-  Vector3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
-  bool behind = false;
-  for (int i = 0; i < count; ++i) {
-    const Vector3& point = points[static_cast<size_t>(i)];
-    low = glm::min(low, point);
-    high = glm::max(high, point);
-    const Vector4 clip = viewProjection_ * Vector4(point, 1.0f);
-    if (!(clip.w > 1e-3f)) {
-      behind = true;
-      continue;
+  for (int set = 0; set < sets; ++set) {
+    for (const Vector4& corner : clip) {
+      const Vector4 point = set == 0 ? corner : corner + clipAlong;
+      if (!(point.w > 1e-3f)) return RectOf(low, high);
+      const Vector2 ndc = glm::clamp(Vector2(point) / point.w, Vector2(-2.0f), Vector2(2.0f));
+      least = glm::min(least, ndc);
+      most = glm::max(most, ndc);
     }
-    const Vector2 ndc = glm::clamp(Vector2(clip) / clip.w, Vector2(-2.0f), Vector2(2.0f));
-    least = glm::min(least, ndc);
-    most = glm::max(most, ndc);
   }
-  return behind ? RectOf(low, high) : PixelRect(least, most);
+  return PixelRect(least, most);
 }
 
 // Each draw's key holds everything its pixels depend on besides the view (the view key).
