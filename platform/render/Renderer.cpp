@@ -1003,15 +1003,35 @@ void Renderer::AddDrawChanges() {
     const Vector3 reach(decal.size * 0.71f, 0.05f, decal.size * 0.71f);
     changes_.Add(HashBytes(&decal, sizeof decal, 3), RectOf(decal.position - reach, decal.position + reach));
   }
-  // Particle by particle: a batch's box (a smoke trail from the launcher to the blast, say)
-  // would cover far more of the image than its particles do.
+  // In runs of neighbours: a batch's box (a smoke trail from the launcher to the blast, say)
+  // would cover far more of the image than its particles do, and one item a particle would make
+  // thousands. An emitter's particles lie in order, so a run goes on while its rectangle stays
+  // within twice the pixels of its particles'.
   for (const ParticleBatch& batch : particleBatches_) {
     const std::uint64_t style = static_cast<std::uint64_t>(batch.blend) * 2 + static_cast<std::uint64_t>(batch.shape);
+    int first = batch.first;
+    ScreenRect run;
+    long long pixels = 0;
+    const auto endRun = [&](int end) {
+      const size_t bytes = static_cast<size_t>(end - first) * sizeof(ParticleInstance);
+      if (end > first) changes_.Add(HashBytes(particles_.data() + first, bytes, 4 + style), run);
+    };
     for (int i = batch.first; i < batch.first + batch.count; ++i) {
       const ParticleInstance& particle = particles_[static_cast<size_t>(i)];
       // A billboard's corners lie within half its diagonal of its middle, however it faces.
-      changes_.Add(HashBytes(&particle, sizeof particle, 4 + style), RectOfBall(particle.position, particle.size * 0.71f));
+      const ScreenRect rect = RectOfBall(particle.position, particle.size * 0.71f);
+      const ScreenRect joined = ScreenRect::Union(run, rect);
+      if (i > first && joined.Area() > 2 * (pixels + rect.Area())) {
+        endRun(i);
+        first = i;
+        run = rect;
+        pixels = rect.Area();
+      } else {
+        run = joined;
+        pixels += rect.Area();
+      }
     }
+    endRun(batch.first + batch.count);
   }
   // Debug lines and the cut-plane tool are drawn while looking for something: drawn whole.
   if (!lines_.empty() || !cutPlanes_.empty()) changes_.MarkAll();
