@@ -73,13 +73,29 @@ ScreenRect BoxOf(const std::vector<ScreenRect>& rects, size_t begin, size_t end)
   return box;
 }
 
-// Orders rects[begin, end) by their middles along x (axis 0) or y (axis 1).
-void SortAlong(std::vector<ScreenRect>& rects, size_t begin, size_t end, int axis) {
+// Orders rects[begin, end) by their middles along x (axis 0) or y (axis 1), keeping the order of
+// equal ones: counted, as the middles of rectangles in an image span a few thousand values.
+void SortAlong(std::vector<ScreenRect>& rects, size_t begin, size_t end, int axis, SortScratch& scratch) {
+  const auto key = [axis](const ScreenRect& r) { return axis == 0 ? r.x0 + r.x1 : r.y0 + r.y1; };
+  if (end - begin < 2) return;
+  int low = key(rects[begin]), high = low;
+  for (size_t i = begin; i < end; ++i) {
+    low = std::min(low, key(rects[i]));
+    high = std::max(high, key(rects[i]));
+  }
   const auto first = rects.begin() + static_cast<std::ptrdiff_t>(begin), last = rects.begin() + static_cast<std::ptrdiff_t>(end);
-  if (axis == 0)
-    std::sort(first, last, [](const ScreenRect& a, const ScreenRect& b) { return a.x0 + a.x1 < b.x0 + b.x1; });
-  else
-    std::sort(first, last, [](const ScreenRect& a, const ScreenRect& b) { return a.y0 + a.y1 < b.y0 + b.y1; });
+  constexpr int kMostCounted = 1 << 16;
+  if (high - low >= kMostCounted) {
+    std::stable_sort(first, last, [&key](const ScreenRect& a, const ScreenRect& b) { return key(a) < key(b); });
+    return;
+  }
+  scratch.counts.assign(static_cast<size_t>(high - low) + 2, 0);
+  for (size_t i = begin; i < end; ++i) ++scratch.counts[static_cast<size_t>(key(rects[i]) - low) + 1];
+  for (size_t k = 1; k < scratch.counts.size(); ++k) scratch.counts[k] += scratch.counts[k - 1];
+  scratch.rects.resize(end - begin);
+  for (size_t i = begin; i < end; ++i)
+    scratch.rects[static_cast<size_t>(scratch.counts[static_cast<size_t>(key(rects[i]) - low)]++)] = rects[i];
+  std::copy(scratch.rects.begin(), scratch.rects.end(), first);
 }
 
 struct Split {
@@ -89,14 +105,14 @@ struct Split {
 };
 
 // The split of the group, along either axis, that saves the most pixels, less the part's cost.
-Split BestSplit(std::vector<ScreenRect>& rects, const Group& group, long long partCost,
-                std::vector<ScreenRect>& suffix) {
+Split BestSplit(std::vector<ScreenRect>& rects, const Group& group, long long partCost, SortScratch& scratch) {
+  std::vector<ScreenRect>& suffix = scratch.suffix;
   Split best;
   const size_t n = group.end - group.begin;
   if (n < 2) return best;
   suffix.resize(n + 1);
   for (int axis = 0; axis < 2; ++axis) {
-    SortAlong(rects, group.begin, group.end, axis);
+    SortAlong(rects, group.begin, group.end, axis, scratch);
     suffix[n] = ScreenRect{};
     for (size_t i = n; i-- > 0;) suffix[i] = ScreenRect::Union(suffix[i + 1], rects[group.begin + i]);
     ScreenRect prefix;
@@ -128,7 +144,7 @@ void ScreenChanges::SplitIntoParts(std::vector<ScreenRect>& rects, long long par
     if (best[which].axis < 0) break;
     const Group group = groups[which];
     const Split split = best[which];
-    SortAlong(rects, group.begin, group.end, split.axis);
+    SortAlong(rects, group.begin, group.end, split.axis, scratch_);
     groups[which] = {group.begin, split.at, BoxOf(rects, group.begin, split.at)};
     groups[count] = {split.at, group.end, BoxOf(rects, split.at, group.end)};
     best[which] = BestSplit(rects, groups[which], partCost, scratch_);

@@ -32,6 +32,12 @@ struct ScreenRect {
 /// 64-bit hash of raw bytes, chained through `seed`.
 std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed = 0);
 
+/// Working storage of the split into parts, kept between frames.
+struct SortScratch {
+  std::vector<ScreenRect> rects, suffix;
+  std::vector<int> counts;
+};
+
 class ScreenChanges {
  public:
   static constexpr int kMostFramesKept = 8;
@@ -78,7 +84,8 @@ class ScreenChanges {
   int width_ = 0, height_ = 0;
   /// Each frame's own changes, newest at [0], as at most kMostParts rectangles.
   std::array<std::array<ScreenRect, kMostParts>, kMostFramesKept> history_{};
-  std::vector<ScreenRect> changed_, parts_, scratch_;
+  std::vector<ScreenRect> changed_, parts_;
+  SortScratch scratch_;
 };
 
 }  // namespace platform
