@@ -51,6 +51,15 @@ class RendererTest : public ::testing::Test {
     return pixels;
   }
 
+  // A second renderer that draws every frame whole, into a target of its own: what a renderer
+  // drawing only what changed must leave.
+  static void StartDrawingWhole(Renderer& whole, RenderTarget& target) {
+    std::string error;
+    ASSERT_TRUE(whole.Initialize(error, 512)) << error;
+    whole.SetPartialRedraw(false);
+    target.Resize(kSize, kSize);
+  }
+
   static Rgb At(const std::vector<std::uint8_t>& pixels, int x, int y) {
     const size_t i = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
     return {pixels[i], pixels[i + 1], pixels[i + 2]};
@@ -238,11 +247,8 @@ TEST_F(RendererTest, DrawingOnlyWhatChangedLeavesTheImageOfAWholeFrame) {
   settings_.light.shadowRefreshFrames = 2;
   settings_.light.direction = glm::normalize(Vector3(-1.0f, -0.45f, 0.2f));  // long shadows, far from their boxes
   Renderer whole;
-  std::string error;
-  ASSERT_TRUE(whole.Initialize(error, 512)) << error;
-  whole.SetPartialRedraw(false);
   RenderTarget wholeTarget;
-  wholeTarget.Resize(kSize, kSize);
+  ASSERT_NO_FATAL_FAILURE(StartDrawingWhole(whole, wholeTarget));
   const auto post = primitives::Box(Vector3(1.0f, 3.0f, 1.0f));
   const auto frame = [&](Renderer& renderer, RenderTarget& target, const Vector3* boxAt, float smokeY) {
     renderer.BeginFrame(settings_, kSize, kSize);
@@ -296,11 +302,8 @@ TEST_F(RendererTest, DrawingOnlyWhatChangedLeavesTheImageOfAWholeFrame) {
 TEST_F(RendererTest, AParticleTrailMarksWhereItsParticlesAreNotTheBoxRoundThem) {
   settings_.light.shadows = false;
   Renderer whole;
-  std::string error;
-  ASSERT_TRUE(whole.Initialize(error, 512)) << error;
-  whole.SetPartialRedraw(false);
   RenderTarget wholeTarget;
-  wholeTarget.Resize(kSize, kSize);
+  ASSERT_NO_FATAL_FAILURE(StartDrawingWhole(whole, wholeTarget));
   const auto frame = [&](Renderer& renderer, RenderTarget& target, float fade) {
     renderer.BeginFrame(settings_, kSize, kSize);
     renderer.DrawMesh(cache_.Get(ground_), 0, groundMaterial_, Matrix4x4(1.0f));
