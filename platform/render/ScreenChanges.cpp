@@ -180,13 +180,16 @@ ScreenRect ScreenChanges::Finish(int width, int height, int framesKept, long lon
   std::copy_backward(history_.begin(), history_.end() - 1, history_.end());
   history_[0].fill(ScreenRect{});
   std::copy(parts_.begin(), parts_.end(), history_[0].begin());
-  const int kept = std::clamp(framesKept, 1, kMostFramesKept);
-  changed_.clear();
-  for (int frame = 0; frame < kept; ++frame)
-    for (const ScreenRect& part : history_[static_cast<size_t>(frame)])
-      if (!part.Empty()) changed_.push_back(ScreenRect::Intersection(part, whole));
-  SplitIntoParts(changed_, partCost);
-  if (all_) parts_.assign(1, whole);
+  if (all_) {
+    parts_.assign(1, whole);  // drawn whole anyway: the kept frames' parts need no split
+  } else {
+    const int kept = std::clamp(framesKept, 1, kMostFramesKept);
+    changed_.clear();
+    for (int frame = 0; frame < kept; ++frame)
+      for (const ScreenRect& part : history_[static_cast<size_t>(frame)])
+        if (!part.Empty()) changed_.push_back(ScreenRect::Intersection(part, whole));
+    SplitIntoParts(changed_, partCost);
+  }
   std::swap(current_, last_);
   current_.clear();
   marked_ = ScreenRect{};

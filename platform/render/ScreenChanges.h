@@ -69,7 +69,6 @@ class ScreenChanges {
     std::uint64_t key;
     ScreenRect rect;
     bool operator<(const Item& other) const;
-    bool operator==(const Item&) const = default;
   };
   /// Adds each item in one list and not in the other to `changed`.
   void ChangedItems(std::vector<ScreenRect>& changed) const;
