@@ -5,8 +5,8 @@
 // marker is on the point, release once armed) and fired through the launcher. It flies, bursts
 // and its blast collapses, kills and lights what it reaches; then 7 s of frames (420 of 1/60 s,
 // the burst's frame first) are timed, each as logic + physics (the engine's FrameTimes split,
-// what F3 shows) + drawing (RenderSystem::RenderFrame at 540 x 960 with the UI overlay, software
-// GL here).
+// what F3 shows) + drawing (RenderSystem::SubmitFrame and PresentFrame at 540 x 960 with the UI
+// overlay, software GL here).
 //
 // Which layout and where: every layout is loaded once; the candidate points are where the aim ray
 // from the launcher's eye meets each enemy, barrel, tank and building, and a point's catch is
@@ -24,11 +24,15 @@
 // physics; over_budget is the share of frames over 16.7 ms (of the iteration with the most);
 // redrawn_med and redrawn_max the share of the image drawn again in a frame (the renderer draws
 // only what changed while the camera stands; TB_FRAME_BUDGET_FULL_REDRAW=1 draws every frame whole).
-// The drawing is timed to glFinish: software GL rasterises after the calls return.
+// Frames run as the window runs them: each frame's logic and physics while the rasteriser draws
+// the one before (software GL rasterises after the calls return), so frame_* is the real time from
+// a frame's submit to its show (to glFinish here), and drawing_* that time less the logic and
+// physics run meanwhile. Frame 0 is the burst's logic and physics with the drawing of the frame
+// before it; the burst is first drawn in frame 1.
 //
 //   LP_NUM_THREADS=2 taskset -c 0,1 build/bin/bench_game
 //
-// TB_FRAME_BUDGET_SHOT=path.png saves the picture of frame kShotFrame after the burst (drawn
+// TB_FRAME_BUDGET_SHOT=path.png saves the picture of frame kShotFrame (after the burst; drawn
 // run; TB_FRAME_BUDGET_SHOT_FRAME=N another frame); TB_FRAME_BUDGET_STAGE=W/S skips the search and plays that layout (at its best point);
 // TB_FRAME_BUDGET_HOLD=N draws frame N after the burst kHoldDraws more times and prints the least
 // and median drawing time, and ends the run there (steadier for comparing drawing changes);
@@ -337,17 +341,20 @@ class Session {
     return false;
   }
 
-  // Out of line, so that a profile can take the timed frames alone:
+  // As the window plays: the last frame is drawn while this one's logic and physics run (see the
+  // app's FramePipeline), so a frame is the time from its submit to its show, and its drawing
+  // that time less the logic and physics. Out of line, so that a profile can take the timed
+  // frames alone:
   //   valgrind --tool=callgrind --toggle-collect='*TimedStep*' build/bin/bench_game ...
   [[gnu::noinline]] void TimedStep(Frames& out) {
+    const auto start = Clock::now();
+    if (render_) render_->SubmitFrame();
     Engine::Frame(kFrame);
+    if (render_) render_->PresentFrame();
+    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const double logic = FrameTimes::LastLogicMs(), physics = FrameTimes::LastPhysicsMs();
-    double drawing = 0.0;
+    const double drawing = render_ ? std::max(0.0, wall - logic - physics) : 0.0;
     if (render_) {
-      const auto start = Clock::now();
-      render_->RenderFrame();
-      glFinish();  // drawn once the rasteriser is done, as a window swap waits
-      drawing = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       FrameTimes::RecordDrawing(drawing / 1000.0);
       const auto& stats = render_->renderer().Stats();
       out.redrawn.Add(static_cast<double>(stats.redrawnPixels) / (static_cast<double>(kWidth) * kHeight));
@@ -356,7 +363,7 @@ class Session {
     out.physics.Add(physics);
     out.drawing.Add(drawing);
     out.logicPhysics.Add(logic + physics);
-    out.frame.Add(logic + physics + drawing);
+    out.frame.Add(render_ ? wall : logic + physics);
   }
 
   /// Draws the frame as it stands `times` more times, nothing stepped between, and prints the
@@ -369,7 +376,6 @@ class Session {
     for (int i = 0; i < times; ++i) {
       const auto start = Clock::now();
       render_->RenderFrame();
-      glFinish();
       ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
@@ -390,10 +396,7 @@ class Session {
  private:
   void Step() {
     Engine::Frame(kFrame);
-    if (render_) {
-      render_->RenderFrame();
-      glFinish();
-    }
+    if (render_) render_->RenderFrame();
   }
 
   bool drawn_;
@@ -486,7 +489,7 @@ void BM_FrameBudget(benchmark::State& state) {
     state.ResumeTiming();
     while (static_cast<int>(frames.frame.ms.size()) < kFrames) {
       session.TimedStep(frames);
-      if (blast && drawn && shotPath != nullptr && frames.frame.ms.size() == shotFrame + 1) session.SaveShot(shotPath);
+      if (drawn && shotPath != nullptr && frames.frame.ms.size() == shotFrame + 1) session.SaveShot(shotPath);
       if (blast && holdFrame >= 0 && frames.frame.ms.size() == static_cast<std::size_t>(holdFrame) + 1) {
         session.HoldDrawing(kHoldDraws, static_cast<std::size_t>(holdFrame));
         break;
