@@ -142,39 +142,6 @@ class ScreenshotSequence {
   bool failed_ = false;
 };
 
-// The window's frames, drawn while the next frame's logic and physics run: a frame is submitted
-// after its Engine::Frame and shown after the next one's, so the rasteriser's threads and this
-// thread work at once. The drawing time recorded for F3 is the submit and the wait for the show;
-// the overlapped logic and physics are their own.
-class FramePipeline {
- public:
-  explicit FramePipeline(RenderSystem& render) : render_(render) {}
-
-  void Submit() {
-    const auto start = std::chrono::steady_clock::now();
-    render_.SubmitFrame();
-    submitSeconds_ = SecondsSince(start);
-    pending_ = true;
-  }
-  /// Shows the submitted frame, if one is waiting.
-  void Present() {
-    if (!pending_) return;
-    pending_ = false;
-    const auto start = std::chrono::steady_clock::now();
-    render_.PresentFrame();
-    FrameTimes::RecordDrawing(submitSeconds_ + SecondsSince(start));
-  }
-
- private:
-  static double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-
-  RenderSystem& render_;
-  double submitSeconds_ = 0.0;
-  bool pending_ = false;
-};
-
 // Windowed mode: an SDL window, real-time frames, pause on focus loss, quit on close. Returns
 // false when no window can be opened (the caller plays headless instead); otherwise the exit
 // code is in `exitCode`.
@@ -195,7 +162,6 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
   bool paused = false;
   bool relativeMouse = false;
   ScreenshotSequence sequence(program, options);
-  FramePipeline pipeline(*p.render);
   auto last = std::chrono::steady_clock::now();
   for (std::int64_t frame = 0; KeepPlaying(); ++frame) {
     if (options.framesGiven && frame >= options.frames) break;
@@ -221,7 +187,6 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
       last = std::chrono::steady_clock::now();
     }
     if (paused) {
-      pipeline.Present();
       SDL_Delay(50);
       continue;
     }
@@ -229,11 +194,11 @@ bool RunWindowed(std::string_view program, const AppOptions& options, Presentati
     const float delta = std::chrono::duration<float>(now - last).count();
     last = now;
     Engine::Frame(FrameSeconds(p, delta));
-    pipeline.Present();
-    pipeline.Submit();
+    const auto drawStart = std::chrono::steady_clock::now();
+    p.render->RenderFrame();
+    FrameTimes::RecordDrawing(std::chrono::duration<double>(std::chrono::steady_clock::now() - drawStart).count());
     sequence.SaveIfWanted(*p.render);
   }
-  pipeline.Present();
   exitCode = SaveScreenshotIfAsked(program, options, p);
   if (exitCode == 0) exitCode = sequence.ExitCode();
   return true;

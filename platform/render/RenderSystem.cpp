@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
@@ -160,7 +158,7 @@ void RenderSystem::Submit() {
   }
 }
 
-void RenderSystem::SubmitFrame() {
+void RenderSystem::RenderFrame() {
   if (window_ != nullptr) {
     target_.Resize(window_->Width(), window_->Height());
     Screen::width = target_.Width();
@@ -171,15 +169,9 @@ void RenderSystem::SubmitFrame() {
   Submit();
   renderer_.EndFrame(target_);
   if (profile_ != nullptr) profile_->Add(renderer_.Stats());
-  if (window_ != nullptr) target_.BlitToDefault(window_->Width(), window_->Height());
-  glFlush();
-}
-
-void RenderSystem::PresentFrame() {
   if (window_ != nullptr) {
+    target_.BlitToDefault(window_->Width(), window_->Height());
     window_->SwapBuffers();
-  } else {
-    glFinish();
   }
 }
 

@@ -36,18 +36,8 @@ class RenderSystem : public EngineService {
   ~RenderSystem() override;
 
   void Render() override { RenderFrame(); }
-  /// Draws one frame now and waits until it is drawn (windowed: shown). The Render hook calls it;
-  /// tools and benchmarks may call it directly.
-  void RenderFrame() {
-    SubmitFrame();
-    PresentFrame();
-  }
-  /// Queues one frame's drawing (windowed: onto the window's back buffer too) and hands it to
-  /// the rasteriser without waiting. A software rasteriser's threads draw it while the caller
-  /// goes on, for example with the next frame's logic and physics; PresentFrame ends it.
-  void SubmitFrame();
-  /// Waits until the submitted frame is drawn; windowed, shows it (the swap waits).
-  void PresentFrame();
+  /// Draws one frame now (the Render hook calls it; tools and benchmarks may call it directly).
+  void RenderFrame();
   /// The last frame's pixels, RGBA, top row first.
   void ReadPixels(std::vector<std::uint8_t>& rgba) const { target_.ReadPixels(rgba); }
   /// Writes the last frame as a PNG; false with a message naming the file on failure.

@@ -5,8 +5,8 @@
 // marker is on the point, release once armed) and fired through the launcher. It flies, bursts
 // and its blast collapses, kills and lights what it reaches; then 7 s of frames (420 of 1/60 s,
 // the burst's frame first) are timed, each as logic + physics (the engine's FrameTimes split,
-// what F3 shows) + drawing (RenderSystem::SubmitFrame and PresentFrame at 540 x 960 with the UI
-// overlay, software GL here).
+// what F3 shows) + drawing (RenderSystem::RenderFrame at 540 x 960 with the UI overlay, software
+// GL here).
 //
 // Which layout and where: every layout is loaded once; the candidate points are where the aim ray
 // from the launcher's eye meets each enemy, barrel, tank and building, and a point's catch is
@@ -24,11 +24,9 @@
 // physics; over_budget is the share of frames over 16.7 ms (of the iteration with the most);
 // redrawn_med and redrawn_max the share of the image drawn again in a frame (the renderer draws
 // only what changed while the camera stands; TB_FRAME_BUDGET_FULL_REDRAW=1 draws every frame whole).
-// Frames run as the window runs them: each frame's logic and physics while the rasteriser draws
-// the one before (software GL rasterises after the calls return), so frame_* is the real time from
-// a frame's submit to its show (to glFinish here), and drawing_* that time less the logic and
-// physics run meanwhile. Frame 0 is the burst's logic and physics with the drawing of the frame
-// before it; the burst is first drawn in frame 1.
+// The drawing is timed to glFinish: software GL rasterises after the calls return. machine_ms is
+// the median time of a fixed drawing job (MachineReference) drawn before the shot and after the
+// timed frames of each drawn run: the machine's speed in the same run, to read the figures by.
 //
 //   LP_NUM_THREADS=2 taskset -c 0,1 build/bin/bench_game
 //
@@ -38,6 +36,8 @@
 // and median drawing time, and ends the run there (steadier for comparing drawing changes);
 // TB_FRAME_BUDGET_LIST=1 prints every layout's best point and catch; TB_FRAME_BUDGET_DUMP=1
 // every frame's times after the burst.
+#include "MachineReference.h"
+
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -90,6 +90,7 @@ constexpr int kFrames = 420;  // 7 s from the burst
 constexpr int kWidth = 540, kHeight = 960;
 constexpr int kShotFrame = 12;  // 0.2 s after the burst: fire, smoke and pieces in the air
 constexpr int kHoldDraws = 40;
+constexpr int kMachineDraws = 9;  // before the shot and after the timed frames
 constexpr float kFullPower = 1200.0f, kFullSpeed = 160.0f;  // the store's last upgrade steps
 constexpr int kSeed = 7;
 constexpr int kMostAimFrames = 400;
@@ -276,6 +277,7 @@ class Session {
       if (!overlay_->Initialize(error)) return false;
       render_->renderer().AddOverlay(overlay_.get());
       if (std::getenv("TB_FRAME_BUDGET_FULL_REDRAW") != nullptr) render_->renderer().SetPartialRedraw(false);
+      if (!reference_.Initialize(kWidth, kHeight, error)) return false;
     }
     input_.Tap({0.5f * kWidth, 0.5f * kHeight});  // the start control covers the screen
     Step();
@@ -341,20 +343,17 @@ class Session {
     return false;
   }
 
-  // As the window plays: the last frame is drawn while this one's logic and physics run (see the
-  // app's FramePipeline), so a frame is the time from its submit to its show, and its drawing
-  // that time less the logic and physics. Out of line, so that a profile can take the timed
-  // frames alone:
+  // Out of line, so that a profile can take the timed frames alone:
   //   valgrind --tool=callgrind --toggle-collect='*TimedStep*' build/bin/bench_game ...
   [[gnu::noinline]] void TimedStep(Frames& out) {
-    const auto start = Clock::now();
-    if (render_) render_->SubmitFrame();
     Engine::Frame(kFrame);
-    if (render_) render_->PresentFrame();
-    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const double logic = FrameTimes::LastLogicMs(), physics = FrameTimes::LastPhysicsMs();
-    const double drawing = render_ ? std::max(0.0, wall - logic - physics) : 0.0;
+    double drawing = 0.0;
     if (render_) {
+      const auto start = Clock::now();
+      render_->RenderFrame();
+      glFinish();  // drawn once the rasteriser is done, as a window swap waits
+      drawing = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       FrameTimes::RecordDrawing(drawing / 1000.0);
       const auto& stats = render_->renderer().Stats();
       out.redrawn.Add(static_cast<double>(stats.redrawnPixels) / (static_cast<double>(kWidth) * kHeight));
@@ -363,7 +362,7 @@ class Session {
     out.physics.Add(physics);
     out.drawing.Add(drawing);
     out.logicPhysics.Add(logic + physics);
-    out.frame.Add(render_ ? wall : logic + physics);
+    out.frame.Add(logic + physics + drawing);
   }
 
   /// Draws the frame as it stands `times` more times, nothing stepped between, and prints the
@@ -376,6 +375,7 @@ class Session {
     for (int i = 0; i < times; ++i) {
       const auto start = Clock::now();
       render_->RenderFrame();
+      glFinish();
       ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
@@ -389,6 +389,12 @@ class Session {
       std::fprintf(stderr, "frame budget: no picture saved: %s\n", error.c_str());
   }
 
+  /// Draws the machine reference `times` times (drawn runs only).
+  void MeasureMachine(int times) {
+    if (render_ != nullptr) reference_.Measure(times);
+  }
+  double MachineMs() const { return reference_.MedianMs(); }
+
   bool drawn() const { return drawn_; }
   Vector3 aimedAt() const { return aimedAt_; }
   Vector3 burstAt() const { return burstAt_; }
@@ -396,13 +402,17 @@ class Session {
  private:
   void Step() {
     Engine::Frame(kFrame);
-    if (render_) render_->RenderFrame();
+    if (render_) {
+      render_->RenderFrame();
+      glFinish();
+    }
   }
 
   bool drawn_;
   ScriptedInputSource input_;
   std::unique_ptr<RenderSystem> render_;
   std::unique_ptr<UiOverlay> overlay_;
+  MachineReference reference_;
   Ref<GameObject> blast_;
   Vector3 aimedAt_{0.0f}, burstAt_{0.0f};
 };
@@ -464,6 +474,7 @@ void BM_FrameBudget(benchmark::State& state) {
   const char* holdText = std::getenv("TB_FRAME_BUDGET_HOLD");
   const long holdFrame = holdText != nullptr ? std::strtol(holdText, nullptr, 10) : -1;
   std::vector<Frames> runs;
+  std::vector<double> machineMs;
   Tally tally;
   std::string label;
   for (auto _ : state) {
@@ -481,6 +492,7 @@ void BM_FrameBudget(benchmark::State& state) {
       if (kind == DestructionEventKind::BarrelLit) ++tally.barrels;
       if (kind == DestructionEventKind::TankDestroyed) ++tally.tanks;
     });
+    session.MeasureMachine(kMachineDraws);
     Frames frames;
     if (blast && !session.FlyToBurst(frames, error)) {
       state.SkipWithError(error.c_str());
@@ -496,6 +508,8 @@ void BM_FrameBudget(benchmark::State& state) {
       }
     }
     state.PauseTiming();
+    session.MeasureMachine(kMachineDraws);
+    if (drawn) machineMs.push_back(session.MachineMs());
     DestructionEvents::SetListener(nullptr);
     if (std::getenv("TB_FRAME_BUDGET_DUMP") != nullptr && blast)
       for (std::size_t i = 0; i < frames.frame.ms.size(); ++i)
@@ -516,6 +530,10 @@ void BM_FrameBudget(benchmark::State& state) {
   }
   state.SetLabel(label);
   Report(state, runs);
+  if (!machineMs.empty()) {
+    std::sort(machineMs.begin(), machineMs.end());
+    state.counters["machine_ms"] = machineMs[machineMs.size() / 2];
+  }
 }
 
 BENCHMARK(BM_FrameBudget)

@@ -46,21 +46,15 @@ class CameraDepthTest : public testing::SceneTest {
     return renderer;
   }
 
-  bool Open() {
+  /// RGBA of the middle pixel of a freshly drawn frame.
+  std::vector<int> CentrePixel() {
     if (render == nullptr) {
       std::string error;
       render = RenderSystem::CreateHeadless(32, 32, error);
       if (render == nullptr) ADD_FAILURE() << error;
     }
-    return render != nullptr;
-  }
-  /// RGBA of the middle pixel of a freshly drawn frame.
-  std::vector<int> CentrePixel() {
-    if (!Open()) return {0, 0, 0, 0};
+    if (render == nullptr) return {0, 0, 0, 0};
     render->RenderFrame();
-    return CentreOfLastFrame();
-  }
-  std::vector<int> CentreOfLastFrame() {
     std::vector<std::uint8_t> rgba;
     render->ReadPixels(rgba);
     const std::size_t at = (16 * 32 + 16) * 4;
@@ -122,33 +116,6 @@ TEST_F(CameraDepthTest, ColourOverrideIsDrawnInsteadOfTheSharedMaterialsColour) 
   EXPECT_EQ(twin->sharedMaterial()->color, Vector4(1.0f, 0.0f, 0.0f, 1.0f));
   ahead->ClearColorOverride();
   EXPECT_TRUE(Reddish(CentrePixel()));
-}
-
-// The window draws a frame while the next one's logic runs: what that logic changes, moves or
-// destroys after the submit is not in the frame shown, and is in the next one.
-TEST_F(CameraDepthTest, ASubmittedFrameIsShownAsItStoodWhateverTheNextFrameChanges) {
-  ASSERT_TRUE(Open());
-  render->SubmitFrame();
-  ahead->SetColorOverride({0.0f, 1.0f, 0.0f, 1.0f});
-  Step();
-  render->PresentFrame();
-  EXPECT_TRUE(Reddish(CentreOfLastFrame()));
-  EXPECT_TRUE(Greenish(CentrePixel()));
-
-  render->SubmitFrame();
-  ahead->transform()->SetPosition({0.0f, 40.0f, 6.0f});
-  Step();
-  render->PresentFrame();
-  EXPECT_TRUE(Greenish(CentreOfLastFrame()));
-
-  ahead->transform()->SetPosition({0.0f, 0.0f, 6.0f});
-  render->SubmitFrame();
-  Destroy(ahead->gameObject());
-  Step();
-  render->PresentFrame();
-  EXPECT_TRUE(Greenish(CentreOfLastFrame()));
-  const std::vector<int> after = CentrePixel();
-  EXPECT_FALSE(Greenish(after) || Reddish(after)) << after[0] << " " << after[1] << " " << after[2];
 }
 
 // A fading soldier is drawn see-through: half of the red box in front shows over the blue one
