@@ -42,6 +42,10 @@ class GpuMesh {
   /// Different after every upload of any mesh, so a renderer can tell that what it drew from
   /// this mesh (a cached shadow map) is out of date even if the same address is reused.
   std::uint64_t Serial() const { return serial_; }
+  /// Which instance buffer the vertex array's per-instance attributes point at, as a token its
+  /// renderer chose (0: none). Only a renderer sets it, once it has pointed them there.
+  std::uint64_t InstanceLayout() const { return instanceLayout_; }
+  void SetInstanceLayout(std::uint64_t token) const { instanceLayout_ = token; }
 
  private:
   static inline std::uint64_t nextSerial_ = 1;
@@ -51,6 +55,7 @@ class GpuMesh {
   unsigned indexBuffer_ = 0;
   std::vector<SubmeshRange> submeshes_;
   Bounds bounds_;
+  mutable std::uint64_t instanceLayout_ = 0;
 };
 
 }  // namespace platform

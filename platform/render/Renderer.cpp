@@ -146,6 +146,10 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
   cutPlanes_.reserve(64);
 
   glGenBuffers(1, &instanceBuffer_);
+  static std::uint64_t lastInstanceLayout = 0;
+  instanceLayout_ = ++lastInstanceLayout;
+  baseInstancesSupported_ = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
+  baseInstances_ = baseInstancesSupported_;
   glGenVertexArrays(1, &emptyVertexArray_);
   glGenQueries(1, &samplesQuery_);
 
@@ -596,11 +600,25 @@ void Renderer::UploadInstances() {
   stats_.instancesUploaded = true;
 }
 
-void Renderer::BindInstances(const GpuMesh& mesh, int firstInstance) const {
+// With base instances a mesh's vertex array keeps pointing at the start of the instance buffer
+// (the buffer is refilled in place, never renamed), so a draw changes no vertex layout: on a
+// software rasteriser a changed layout is validated again at every draw.
+int Renderer::BindInstances(const GpuMesh& mesh, int firstInstance) const {
   glBindVertexArray(mesh.VertexArray());
+  if (baseInstances_) {
+    if (mesh.InstanceLayout() != instanceLayout_) {
+      PointInstanceAttributes(0);
+      mesh.SetInstanceLayout(instanceLayout_);
+    }
+    return firstInstance;
+  }
+  PointInstanceAttributes(static_cast<size_t>(firstInstance) * sizeof(Instance));
+  mesh.SetInstanceLayout(0);
+  return 0;
+}
+
+void Renderer::PointInstanceAttributes(size_t base) const {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  // GL 3.3 has no base instance, so the per-instance attributes are re-pointed at the batch.
-  const size_t base = static_cast<size_t>(firstInstance) * sizeof(Instance);
   for (int column = 0; column < 4; ++column) {
     const GLuint location = static_cast<GLuint>(3 + column);
     glEnableVertexAttribArray(location);
@@ -616,6 +634,17 @@ void Renderer::BindInstances(const GpuMesh& mesh, int firstInstance) const {
   glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                         Offset(base + offsetof(Instance, flags)));
   glVertexAttribDivisor(8, 1);
+}
+
+void Renderer::DrawInstances(const SubmeshRange& range, int count, int baseInstance) const {
+  const auto indexCount = static_cast<GLsizei>(range.indexCount);
+  void* const first = Offset(range.indexStart * sizeof(std::uint32_t));
+  if (baseInstances_) {
+    glDrawElementsInstancedBaseInstance(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, first, count,
+                                        static_cast<GLuint>(baseInstance));
+  } else {
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, first, count);
+  }
 }
 
 // A software rasteriser starts on what was queued only when it is flushed: a flush after each
@@ -637,15 +666,14 @@ int Renderer::DrawBatches(int shadowShares, int firstShare, int lastShare) {
     if (count == 0) continue;
     // Drawn in parts, a part leaves out what lies wholly outside it.
     if (!shadowPass && ScreenRect::Intersection(batch.screen, region_).Empty()) continue;
-    BindInstances(*batch.mesh, shadowPass ? batch.firstShadowInstance : batch.firstInstance);
+    const int base = BindInstances(*batch.mesh, shadowPass ? batch.firstShadowInstance : batch.firstInstance);
     if (!shadowPass) {
       Lit(batch.texture).Use();
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, batch.texture != nullptr ? batch.texture->GpuHandle() : whiteTexture_);
     }
     const SubmeshRange& range = batch.mesh->Submesh(batch.submesh);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
-                            Offset(range.indexStart * sizeof(std::uint32_t)), count);
+    DrawInstances(range, count, base);
     ++stats_.instancedCalls;
     instances += count;
     CountDraw(static_cast<std::int64_t>(range.indexCount / 3) * count);
@@ -803,12 +831,11 @@ void Renderer::RenderTransparent() {
   for (size_t i = 0; i < transparent_.size(); ++i) {
     const MeshDraw& draw = transparent_[i];
     Lit(draw.texture).Use();
-    BindInstances(*draw.mesh, first + static_cast<int>(i));
+    const int base = BindInstances(*draw.mesh, first + static_cast<int>(i));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, draw.texture != nullptr ? draw.texture->GpuHandle() : whiteTexture_);
     const SubmeshRange& range = draw.mesh->Submesh(draw.submesh);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
-                            Offset(range.indexStart * sizeof(std::uint32_t)), 1);
+    DrawInstances(range, 1, base);
     CountDraw(range.indexCount / 3);
   }
   glDepthMask(GL_TRUE);

@@ -190,6 +190,11 @@ class Renderer {
   /// On (the default), a frame draws again only the part of the target that differs from the
   /// frame this renderer drew there last (ScreenChanges); off, every frame is drawn whole.
   void SetPartialRedraw(bool on) { partialRedraw_ = on; }
+  /// On (the default where GL has base instances), a mesh's instance attributes are pointed at
+  /// the instance buffer once and each draw names its first instance; off, they are pointed at
+  /// each draw's instances before it (GL 3.3). The pixels are the same.
+  void SetBaseInstances(bool on) { baseInstances_ = on && baseInstancesSupported_; }
+  bool BaseInstances() const { return baseInstances_; }
   bool Profiling() const { return profiling_; }
   const Matrix4x4& ViewProjection() const { return viewProjection_; }
 
@@ -265,7 +270,13 @@ class Renderer {
   void UploadInstances();
   /// Whether the casters and the light are as they were in the last frame.
   bool ShadowCastersAsLastFrame() const;
-  void BindInstances(const GpuMesh& mesh, int firstInstance) const;
+  /// Binds the mesh with its instances from `firstInstance` on; returns the base instance the
+  /// draw is to name (DrawInstances).
+  int BindInstances(const GpuMesh& mesh, int firstInstance) const;
+  /// Points the per-instance attributes of the bound vertex array at the instance buffer, from
+  /// `byteOffset` on.
+  void PointInstanceAttributes(size_t byteOffset) const;
+  void DrawInstances(const SubmeshRange& range, int count, int baseInstance) const;
   /// The colour pass, or with `shadowShares` > 0 the shadow pass of the casters whose share
   /// (mesh serial modulo shadowShares) lies in [firstShare, lastShare]; returns the instances drawn.
   int DrawBatches(int shadowShares = 0, int firstShare = 0, int lastShare = 0);
@@ -357,6 +368,10 @@ class Renderer {
   Shader line_;
   Shader cutPlane_;
   unsigned instanceBuffer_ = 0;
+  /// Names this renderer's instance buffer in GpuMesh::InstanceLayout, unique to the process
+  /// (a buffer name can come back after a renderer is gone; this cannot).
+  std::uint64_t instanceLayout_ = 0;
+  bool baseInstancesSupported_ = false, baseInstances_ = false;
   size_t instanceCapacity_ = 0;  ///< bytes of each streaming buffer's storage
   size_t particleCapacity_ = 0;
   size_t decalCapacity_ = 0;

@@ -118,6 +118,42 @@ TEST_F(RendererTest, RepeatedMeshesShareOneInstancedCall) {
   EXPECT_EQ(renderer_.Stats().instancedCalls, 1) << "colour differences stay per instance";
 }
 
+// Two renderers share the meshes: one points each mesh's instance attributes at its buffer once
+// and names each draw's first instance, the other points them at each draw's instances before
+// it. Batches that start past the buffer's first instance, a shadow pass over the same meshes
+// and see-through draws must give the same image either way, frame after frame, while the two
+// renderers take turns with the meshes.
+TEST_F(RendererTest, InstancesNamedByTheirFirstGiveTheImageOfInstancesPointedAtEachDraw) {
+  if (!renderer_.BaseInstances()) GTEST_SKIP() << "GL has no base instances here";
+  Renderer pointed;
+  RenderTarget pointedTarget;
+  ASSERT_NO_FATAL_FAILURE(StartDrawingWhole(pointed, pointedTarget));
+  pointed.SetBaseInstances(false);
+  renderer_.SetPartialRedraw(false);
+  const auto post = primitives::Box(Vector3(1.0f, 3.0f, 1.0f));
+  Material glass = *MakeMaterial("glass", Vector4(0.2f, 0.4f, 0.9f, 0.5f));
+  const auto frame = [&](Renderer& renderer, RenderTarget& target, float shift) {
+    renderer.BeginFrame(settings_, kSize, kSize);
+    renderer.DrawMesh(cache_.Get(ground_), 0, groundMaterial_, Matrix4x4(1.0f));
+    for (int i = 0; i < 6; ++i) {
+      const Vector3 at(-6.0f + 2.5f * static_cast<float>(i) + shift, 1.5f, 2.0f * static_cast<float>(i % 3));
+      renderer.DrawMesh(cache_.Get(post), 0, i % 2 == 0 ? boxMaterial_ : groundMaterial_,
+                        glm::translate(Matrix4x4(1.0f), at));
+      renderer.DrawMesh(cache_.Get(box_), 0, boxMaterial_, glm::translate(Matrix4x4(1.0f), at + Vector3(0.0f, 0.5f, -3.0f)));
+    }
+    renderer.DrawMesh(cache_.Get(box_), 0, glass, glm::translate(Matrix4x4(1.0f), Vector3(shift, 2.0f, -6.0f)));
+    renderer.DrawMesh(cache_.Get(post), 0, glass, glm::translate(Matrix4x4(1.0f), Vector3(-shift, 1.5f, -7.0f)));
+    renderer.EndFrame(target);
+    std::vector<std::uint8_t> pixels;
+    target.ReadPixels(pixels);
+    return pixels;
+  };
+  for (const float shift : {0.0f, 0.7f, 1.4f}) {
+    const auto expected = frame(pointed, pointedTarget, shift);
+    EXPECT_EQ(frame(renderer_, target_, shift), expected) << "shift " << shift;
+  }
+}
+
 // One frame of the ground and a box standing at `boxAt`, read back.
 std::vector<std::uint8_t> RenderBoxAt(Renderer& renderer, RenderTarget& target, GpuMeshCache& cache,
                                       const FrameSettings& settings, const std::shared_ptr<Mesh>& ground,
