@@ -285,6 +285,8 @@ void Renderer::BeginFrame(const FrameSettings& settings, int width, int height) 
   height_ = std::max(height, 1);
   viewProjection_ = ProjectionMatrix(settings.camera, static_cast<float>(width_) / height_) *
                     ViewMatrix(settings.camera);
+  for (int row = 0; row < 4; ++row)
+    clipRowLengths_[row] = glm::length(Vector3(viewProjection_[0][row], viewProjection_[1][row], viewProjection_[2][row]));
   lightViewProjection_ = LightProjection(Vector2(-settings.shadowRadius), Vector2(settings.shadowRadius)) * LightView();
   viewForward_ = settings.camera.rotation * kForward;
   opaque_.clear();
@@ -929,13 +931,11 @@ ScreenRect Renderer::RectOf(const Vector3& low, const Vector3& high) const {
 }
 
 // In clip space a point of the ball is the centre's position plus an offset whose x is at most
-// radius * |row x| (likewise y and w): each coordinate of the image lies between the quotients
+// radius * |row x| (likewise y and w; the rows' lengths are worked out once a frame): each coordinate of the image lies between the quotients
 // of those ranges' ends. A ball reaching behind the eye is left to its box.
 ScreenRect Renderer::RectOfBall(const Vector3& centre, float radius) const {
   const Vector4 clip = viewProjection_ * Vector4(centre, 1.0f);
-  const auto reach = [&](int row) {
-    return radius * glm::length(Vector3(viewProjection_[0][row], viewProjection_[1][row], viewProjection_[2][row]));
-  };
+  const auto reach = [&](int row) { return radius * clipRowLengths_[row]; };
   const float depthReach = reach(3);
   const float nearW = clip.w - depthReach, farW = clip.w + depthReach;
   if (!(nearW > 1e-3f)) return RectOf(centre - Vector3(radius), centre + Vector3(radius));

@@ -315,6 +315,9 @@ class Renderer {
   int width_ = 1;
   int height_ = 1;
   Matrix4x4 viewProjection_{1.0f};
+  /// The length of each row of viewProjection_ without its last column: how far a unit ball
+  /// reaches in that clip coordinate (RectOfBall).
+  Vector4 clipRowLengths_{0.0f};
   Vector3 viewForward_{0.0f, 0.0f, 1.0f};
   Matrix4x4 lightViewProjection_{1.0f};
   /// The square the shadow map covers, in the light view it was fitted in, kept while it holds
