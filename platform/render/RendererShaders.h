@@ -29,17 +29,16 @@ out vec3 vToCamera;
 #ifndef UNTEXTURED
 out vec2 vUv;
 #endif
-out vec4 vLight;
+out vec3 vLight;         ///< the shadow map's texture position and depth (the light's view is orthographic)
 flat out vec4 vAmbient;  ///< base colour times ambient light; alpha: the colour's
-flat out vec3 vDirect;   ///< base colour times the light reaching the face unshadowed
-flat out float vBias;
+flat out vec4 vDirect;   ///< base colour times the light reaching the face unshadowed; w: depth bias
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vToCamera = world.xyz - uCameraPosition;
 #ifndef UNTEXTURED
   vUv = aUv;
 #endif
-  vLight = uLightViewProjection * world;
+  vLight = (uLightViewProjection * world).xyz * 0.5 + 0.5;
   gl_Position = uViewProjection * world;
   vec3 n = mat3(aModel) * aNormal;
   float length2 = dot(n, n);
@@ -49,8 +48,7 @@ void main() {
   bool unlit = aFlags.x > 0.5;
   vec3 ambient = unlit ? vec3(1.0) : mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vAmbient = vec4(aColor.rgb * ambient, aColor.a);
-  vDirect = unlit ? vec3(0.0) : aColor.rgb * uLightColor * facing;
-  vBias = mix(0.0008, 0.0002, facing);
+  vDirect = vec4(unlit ? vec3(0.0) : aColor.rgb * uLightColor * facing, mix(0.0008, 0.0002, facing));
 }
 )";
 
@@ -61,10 +59,9 @@ in vec3 vToCamera;
 #ifndef UNTEXTURED
 in vec2 vUv;
 #endif
-in vec4 vLight;
+in vec3 vLight;
 flat in vec4 vAmbient;
-flat in vec3 vDirect;
-flat in float vBias;
+flat in vec4 vDirect;
 uniform vec3 uFogColor;
 uniform float uFogScale;     ///< (density per metre)^2 * log2(e)
 uniform float uShadowsOff;   ///< 1 without shadows
@@ -77,10 +74,9 @@ void main() {
 #else
   vec4 tint = texture(uTexture, vUv);
 #endif
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  float lit = texture(uShadowMap, vec3(p.xy, p.z - vBias));
-  lit = max(lit, max(uShadowsOff, step(1.0, p.z)));
-  vec3 color = (vAmbient.rgb + vDirect * lit) * tint.rgb;
+  float lit = texture(uShadowMap, vec3(vLight.xy, vLight.z - vDirect.w));
+  lit = max(lit, max(uShadowsOff, step(1.0, vLight.z)));
+  vec3 color = (vAmbient.rgb + vDirect.rgb * lit) * tint.rgb;
   float fog = 1.0 - exp2(-dot(vToCamera, vToCamera) * uFogScale);
   fragColor = vec4(mix(color, uFogColor, fog), vAmbient.a * tint.a);
 }
