@@ -65,18 +65,17 @@ bool SameBytes(const T* a, const T* b, size_t count) {
   return count == 0 || std::memcmp(a, b, count * sizeof(T)) == 0;
 }
 
-// A depth texture compared on lookup (border lit) and the framebuffer that draws into it.
+// A depth texture compared on lookup and the framebuffer that draws into it. Its outermost
+// texels keep the cleared depth 1 (casters are drawn inside them), so a lookup past the edge,
+// clamped to it, compares as lit: the same as a border, for less work per lookup.
 bool MakeShadowMap(int size, unsigned& texture, unsigned& framebuffer) {
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  // Past the map's edge the border's depth 1 compares as lit.
-  const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &framebuffer);
@@ -713,6 +712,8 @@ void Renderer::RenderShadowMap(bool castersAsLastFrame) {
     nextLightViewProjection_ = lightViewProjection_;
     movedWhileDrawingNext_ = false;
   }
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 1, shadowMapSize_ - 2, shadowMapSize_ - 2);
   depth_.Use();
   Shader::Set(depth_.Location("uViewProjection"), nextLightViewProjection_);
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -727,6 +728,7 @@ void Renderer::RenderShadowMap(bool castersAsLastFrame) {
   stats_.shadowInstances = DrawBatches(shares, nextMapShares_, lastShare);
   glCullFace(GL_BACK);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
   nextMapShares_ = lastShare + 1;
   if (nextMapShares_ == shares) FinishShadowMap();
 }

@@ -106,6 +106,26 @@ TEST_F(RendererTest, ABoxIsDrawnInItsColourAndCastsAShadowOnTheGround) {
   }
 }
 
+// A caster wider than the shadowed area fills the map to its edges; what lies past the map
+// must still be lit, not take the depth of the nearest edge texel: a smaller area can only
+// take shadow away.
+TEST_F(RendererTest, ReceiversPastTheShadowMapAreLitWhenACasterFillsIt) {
+  const auto unshadowed = Render(true, false, false);
+  const auto wholeShadow = Render(true, true, false);
+  settings_.shadowRadius = 1.5f;
+  const auto partShadow = Render(true, true, false);
+  int kept = 0, added = 0;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const int lit = At(unshadowed, x, y).Sum();
+      const bool inWhole = At(wholeShadow, x, y).Sum() + 6 < lit, inPart = At(partShadow, x, y).Sum() + 6 < lit;
+      if (inPart) ++(inWhole ? kept : added);
+    }
+  }
+  EXPECT_GT(kept, 10);  // the smaller map is looked up
+  EXPECT_LE(added, 2);
+}
+
 TEST_F(RendererTest, RepeatedMeshesShareOneInstancedCall) {
   settings_.light.shadows = false;
   renderer_.BeginFrame(settings_, kSize, kSize);
