@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/EngineState.h"
 #include "platform/core/GameObject.h"
@@ -84,10 +85,23 @@ Vector3 Transform::forward() const { return rotation() * kForward; }
 Vector3 Transform::right() const { return rotation() * kRight; }
 Vector3 Transform::up() const { return rotation() * kUp; }
 
+// Both matrices are affine (last row 0 0 0 1), so only their top three rows are worked out: the
+// renderer asks for every drawn object's matrix each frame, up its whole parent chain.
 Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) *
-                    glm::mat4_cast(localRotation_) * glm::scale(Matrix4x4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  const glm::mat3 turn = glm::mat3_cast(localRotation_);
+  Matrix4x4 local(turn[0][0] * localScale_.x, turn[0][1] * localScale_.x, turn[0][2] * localScale_.x, 0.0f,
+                  turn[1][0] * localScale_.y, turn[1][1] * localScale_.y, turn[1][2] * localScale_.y, 0.0f,
+                  turn[2][0] * localScale_.z, turn[2][1] * localScale_.z, turn[2][2] * localScale_.z, 0.0f,
+                  localPosition_.x, localPosition_.y, localPosition_.z, 1.0f);
+  if (parent_ == nullptr) return local;
+  const Matrix4x4 above = parent_->localToWorldMatrix();
+  const Vector3 a0(above[0]), a1(above[1]), a2(above[2]), a3(above[3]);
+  Matrix4x4 world;
+  for (int column = 0; column < 4; ++column) {
+    const Vector4& c = local[column];
+    world[column] = Vector4(a0 * c.x + a1 * c.y + a2 * c.z + (column == 3 ? a3 : Vector3(0.0f)), c.w);
+  }
+  return world;
 }
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 

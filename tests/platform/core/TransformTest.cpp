@@ -1,6 +1,9 @@
 // Local and world poses, reparenting and the pose version physics relies on.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -58,6 +61,26 @@ TEST_F(TransformTest, PointDirectionAndVectorConversionsRoundTrip) {
   EXPECT_NEAR(glm::length(child->TransformVector(kForward)), 2.0f, kTolerance);
   const Vector4 viaMatrix = child->localToWorldMatrix() * Vector4(local, 1.0f);
   ExpectNear(Vector3(viaMatrix), world);
+}
+
+// The matrix is worked out as affine parts; it must stay the product of translation, rotation
+// and scale up the chain, whatever the scale's axes and the depth of the chain.
+TEST_F(TransformTest, MatrixIsTheProductOfEachLevelsTranslationRotationAndScale) {
+  parent->SetLocalScale({2.0f, 0.5f, 3.0f});
+  child->SetLocalRotation(Euler({20.0f, -35.0f, 70.0f}));
+  child->SetLocalScale({1.5f, -1.0f, 0.25f});
+  Transform* grandchild = Make("grandchild", child->gameObject())->transform();
+  grandchild->SetLocalPosition({-2.0f, 0.75f, 4.0f});
+  grandchild->SetLocalRotation(Euler({-60.0f, 10.0f, 5.0f}));
+  grandchild->SetLocalScale({0.3f, 2.0f, 1.0f});
+  const auto local = [](const Transform* t) {
+    return glm::translate(Matrix4x4(1.0f), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+           glm::scale(Matrix4x4(1.0f), t->localScale());
+  };
+  const Matrix4x4 expected = local(parent) * local(child) * local(grandchild);
+  const Matrix4x4 actual = grandchild->localToWorldMatrix();
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row) EXPECT_NEAR(actual[column][row], expected[column][row], kTolerance) << column << row;
 }
 
 TEST_F(TransformTest, ZeroScaleAxisDoesNotProduceInfinity) {
