@@ -528,6 +528,8 @@ void Renderer::BuildBatches() {
     return x.depth < y.depth;
   });
   const Planes view = PlanesOf(viewProjection_);
+  const float floor = LowestOpaquePoint();
+  const bool shadows = settings_.light.shadows;
   instances_.clear();
   batches_.clear();
   for (size_t k = 0; k < order_.size(); ++k) {
@@ -540,7 +542,9 @@ void Renderer::BuildBatches() {
     }
     Batch& batch = batches_.back();
     ++batch.drawCount;
-    draw.screen = RectOf(draw, false, 0.0f);
+    const bool casts = shadows && draw.castsShadows;
+    RectsOf(draw, floor, draw.screen, casts ? &draw.reach : nullptr);
+    if (!casts) draw.reach = draw.screen;
     // Out of view it may still cast a shadow into view: the shadow pass culls on its own.
     if (Outside(view, draw.sphere)) continue;
     const float farSide = draw.depth + draw.sphere.w;
@@ -966,7 +970,7 @@ ScreenRect Renderer::PixelRect(const Vector2& least, const Vector2& most) const 
 // Placing and projecting are linear: a corner is the middle plus or minus each half axis, in
 // the world and in clip space alike, so five products stand for sixteen corners' (and a sixth
 // for their shadows).
-ScreenRect Renderer::RectOf(const MeshDraw& draw, bool shadow, float floor) const {
+void Renderer::RectsOf(const MeshDraw& draw, float floor, ScreenRect& screen, ScreenRect* shadow) const {
   const Bounds& bounds = draw.mesh->LocalBounds();
   const Vector3 middle(draw.model * Vector4(bounds.center, 1.0f));
   const Vector3 axes[3] = {Vector3(draw.model[0]) * bounds.extents.x, Vector3(draw.model[1]) * bounds.extents.y,
@@ -979,34 +983,37 @@ ScreenRect Renderer::RectOf(const MeshDraw& draw, bool shadow, float floor) cons
   for (int corner = 0; corner < 8; ++corner)
     clip[corner] = clipMiddle + ((corner & 1) ? clipAxes[0] : -clipAxes[0]) + ((corner & 2) ? clipAxes[1] : -clipAxes[1]) +
                    ((corner & 4) ? clipAxes[2] : -clipAxes[2]);
-  Vector3 low = middle - reach, high = middle + reach;
-  Vector4 clipAlong(0.0f);
-  const int sets = shadow ? 2 : 1;
-  if (shadow) {
-    const Vector3 direction = glm::normalize(settings_.light.direction);
-    if (!(direction.y < -0.05f)) return ScreenRect::Whole(width_, height_);
-    const Vector3 along = direction * (std::max(0.0f, high.y - floor) / -direction.y);
-    clipAlong = viewProjection_ * Vector4(along, 0.0f);
-    low = glm::min(low, low + along);
-    high = glm::max(high, high + along);
-  }
+  const Vector3 low = middle - reach, high = middle + reach;
   Vector2 least(2.0f), most(-2.0f);
-  for (int set = 0; set < sets; ++set) {
+  // Adds the corners moved by `along` (clip space); false if one lies behind the eye.
+  const auto include = [&](const Vector4& along) {
     for (const Vector4& corner : clip) {
-      const Vector4 point = set == 0 ? corner : corner + clipAlong;
-      if (!(point.w > 1e-3f)) return RectOf(low, high);
+      const Vector4 point = corner + along;
+      if (!(point.w > 1e-3f)) return false;
       const Vector2 ndc = glm::clamp(Vector2(point) / point.w, Vector2(-2.0f), Vector2(2.0f));
       least = glm::min(least, ndc);
       most = glm::max(most, ndc);
     }
+    return true;
+  };
+  const bool inFront = include(Vector4(0.0f));
+  screen = inFront ? PixelRect(least, most) : RectOf(low, high);
+  if (shadow == nullptr) return;
+  const Vector3 direction = glm::normalize(settings_.light.direction);
+  if (!(direction.y < -0.05f)) {
+    *shadow = ScreenRect::Whole(width_, height_);
+    return;
   }
-  return PixelRect(least, most);
+  const Vector3 along = direction * (std::max(0.0f, high.y - floor) / -direction.y);
+  if (inFront && include(viewProjection_ * Vector4(along, 0.0f))) {
+    *shadow = PixelRect(least, most);
+  } else {
+    *shadow = RectOf(glm::min(low, low + along), glm::max(high, high + along));
+  }
 }
 
-// Each draw's key holds everything its pixels depend on besides the view (the view key).
-void Renderer::AddDrawChanges() {
-  const bool shadows = settings_.light.shadows;
-  // The lowest point of any opaque box (a sphere round a wide flat ground reaches far below it).
+float Renderer::LowestOpaquePoint() const {
+  // A sphere round a wide flat ground would reach far below it: the boxes are tighter.
   float floor = std::numeric_limits<float>::max();
   for (const MeshDraw& draw : opaque_) {
     const Bounds& bounds = draw.mesh->LocalBounds();
@@ -1016,6 +1023,11 @@ void Renderer::AddDrawChanges() {
                         std::abs(m[2][1]) * bounds.extents.z;
     floor = std::min(floor, middle - reach);
   }
+  return floor;
+}
+
+// Each draw's key holds everything its pixels depend on besides the view (the view key).
+void Renderer::AddDrawChanges() {
   const auto key = [](const MeshDraw& draw, std::uint64_t seed) {
     const std::uint64_t words[4] = {draw.mesh->Serial(), reinterpret_cast<std::uintptr_t>(draw.texture),
                                     static_cast<std::uint64_t>(draw.submesh),
@@ -1024,9 +1036,12 @@ void Renderer::AddDrawChanges() {
     h = HashBytes(&draw.model, sizeof draw.model, h);
     return HashBytes(&draw.color, sizeof draw.color, h);
   };
-  for (const MeshDraw& draw : opaque_)
-    changes_.Add(key(draw, 1), shadows && draw.castsShadows ? RectOf(draw, true, floor) : draw.screen);
-  for (const MeshDraw& draw : transparent_) changes_.Add(key(draw, 2), RectOf(draw, false, floor));
+  for (const MeshDraw& draw : opaque_) changes_.Add(key(draw, 1), draw.reach);
+  for (const MeshDraw& draw : transparent_) {
+    ScreenRect screen;
+    RectsOf(draw, 0.0f, screen, nullptr);
+    changes_.Add(key(draw, 2), screen);
+  }
   for (const DecalInstance& decal : decals_) {
     // The quad turns about y: its corners stay within half its diagonal of the middle.
     const Vector3 reach(decal.size * 0.71f, 0.05f, decal.size * 0.71f);

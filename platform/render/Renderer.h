@@ -213,6 +213,7 @@ class Renderer {
     bool castsShadows;
     bool unlit;
     ScreenRect screen = {};  ///< where it can show (opaque draws, set while batching)
+    ScreenRect reach = {};   ///< where it or its shadow can show (likewise; its screen without shadows)
   };
   struct Instance {
     Matrix4x4 model;
@@ -300,8 +301,11 @@ class Renderer {
   ScreenRect RectOf(const Vector3& low, const Vector3& high) const;
   /// Where a ball of `radius` round `centre` can show: tighter than its box, and cheaper.
   ScreenRect RectOfBall(const Vector3& centre, float radius) const;
-  /// Where `draw` can show, and with `shadow` also its shadow on anything down to `floor`.
-  ScreenRect RectOf(const MeshDraw& draw, bool shadow, float floor) const;
+  /// Where `draw` can show, and (given `shadow`) where it or its shadow on anything down to
+  /// `floor` can: one projection of its box serves both.
+  void RectsOf(const MeshDraw& draw, float floor, ScreenRect& screen, ScreenRect* shadow) const;
+  /// The lowest point of any opaque draw's box: no shadow falls further down.
+  float LowestOpaquePoint() const;
   /// The pixels of normalised device coordinates [least, most].
   ScreenRect PixelRect(const Vector2& least, const Vector2& most) const;
   /// Depth test and write, and the faces culled, as the shadow and opaque passes begin.
