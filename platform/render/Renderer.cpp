@@ -94,7 +94,7 @@ const char* RenderPassName(RenderPass pass) { return kPassNames[static_cast<int>
 
 Renderer::~Renderer() {
   if (samplesQuery_ != 0) glDeleteQueries(1, &samplesQuery_);
-  const unsigned buffers[] = {instanceBuffer_, particleBuffer_, decalBuffer_, lineBuffer_};
+  const unsigned buffers[] = {instanceBuffer_, particleBuffer_, particleIndexBuffer_, decalBuffer_, lineBuffer_};
   for (unsigned buffer : buffers)
     if (buffer != 0) glDeleteBuffers(1, &buffer);
   const unsigned arrays[] = {emptyVertexArray_, particleArray_, decalArray_, lineArray_};
@@ -152,17 +152,19 @@ bool Renderer::Initialize(std::string& error, int shadowMapSize) {
   glGenVertexArrays(1, &emptyVertexArray_);
   glGenQueries(1, &samplesQuery_);
 
+  // Particles are plain quads, not instances: a software rasteriser runs its whole vertex
+  // pipeline once an instance, which for four corners cost far more than the corners.
   glGenVertexArrays(1, &particleArray_);
   glGenBuffers(1, &particleBuffer_);
+  glGenBuffers(1, &particleIndexBuffer_);
   glBindVertexArray(particleArray_);
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIndexBuffer_);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(0));
-  glVertexAttribDivisor(0, 1);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
                         Offset(offsetof(ParticleInstance, color)));
-  glVertexAttribDivisor(1, 1);
 
   glGenVertexArrays(1, &decalArray_);
   glGenBuffers(1, &decalBuffer_);
@@ -870,10 +872,27 @@ void Renderer::RenderDecals() {
   glDisable(GL_BLEND);
 }
 
+// Once a frame, before its parts are drawn: the corners of every particle, and indices for them.
+void Renderer::UploadParticles() {
+  if (particles_.empty()) return;
+  particleCorners_.clear();
+  for (const ParticleInstance& particle : particles_) particleCorners_.insert(particleCorners_.end(), 4, particle);
+  glBindVertexArray(particleArray_);
+  StreamBuffer(GL_ARRAY_BUFFER, particleBuffer_, particleCorners_.data(),
+               particleCorners_.size() * sizeof(ParticleInstance), particleCapacity_);
+  if (particles_.size() > particleQuadsIndexed_) {
+    particleQuadsIndexed_ = std::max(particles_.size(), 2 * particleQuadsIndexed_);
+    particleIndices_.clear();
+    for (std::uint32_t quad = 0; quad < particleQuadsIndexed_; ++quad)
+      for (const std::uint32_t corner : {0u, 1u, 2u, 2u, 1u, 3u}) particleIndices_.push_back(4 * quad + corner);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleIndices_.size() * sizeof(std::uint32_t)),
+                 particleIndices_.data(), GL_STATIC_DRAW);
+  }
+  glBindVertexArray(0);
+}
+
 void Renderer::RenderParticles() {
   if (particles_.empty()) return;
-  StreamBuffer(GL_ARRAY_BUFFER, particleBuffer_, particles_.data(),
-               particles_.size() * sizeof(ParticleInstance), particleCapacity_);
   particle_.Use();
   Shader::Set(particle_.Location("uViewProjection"), viewProjection_);
   Shader::Set(particle_.Location("uCameraRight"), settings_.camera.rotation * kRight);
@@ -883,15 +902,11 @@ void Renderer::RenderParticles() {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(particleArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
   for (const ParticleBatch& batch : particleBatches_) {
     glBlendFunc(GL_SRC_ALPHA, batch.blend == ParticleBlend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     Shader::Set(shapeLocation, batch.shape == ParticleShape::Disc ? 0 : 1);
-    const size_t base = static_cast<size_t>(batch.first) * sizeof(ParticleInstance);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(base));
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                          Offset(base + offsetof(ParticleInstance, color)));
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.count);
+    // The base vertex is a multiple of four, so gl_VertexID & 3 stays the corner.
+    glDrawElementsBaseVertex(GL_TRIANGLES, 6 * batch.count, GL_UNSIGNED_INT, nullptr, 4 * batch.first);
     CountDraw(2 * static_cast<std::int64_t>(batch.count));
   }
   glDepthMask(GL_TRUE);
@@ -1135,6 +1150,7 @@ void Renderer::EndFrame(RenderTarget& target) {
   EndPass();
 
   RegionToRedraw(target);
+  if (!changes_.Parts().empty()) UploadParticles();
   for (const ScreenRect& part : changes_.Parts()) DrawColourPasses(target, part);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);

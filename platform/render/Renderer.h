@@ -289,6 +289,7 @@ class Renderer {
   void RenderOpaque();
   void RenderTransparent();
   void RenderDecals();
+  void UploadParticles();
   void RenderParticles();
   void RenderLines();
   void QueueCutPlane(const GpuMesh& mesh, int submesh, const Material& material, const Matrix4x4& model);
@@ -351,6 +352,8 @@ class Renderer {
   int nextMapShares_ = 0;           ///< shares of the casters drawn into the next map so far
   bool movedWhileDrawingNext_ = false;
   std::vector<ParticleInstance> particles_;
+  std::vector<ParticleInstance> particleCorners_;  ///< each particle four times, a vertex a corner
+  std::vector<std::uint32_t> particleIndices_;
   std::vector<ParticleBatch> particleBatches_;
   std::vector<DecalInstance> decals_;
   std::vector<LineVertex> lines_;
@@ -385,6 +388,10 @@ class Renderer {
   size_t lineCapacity_ = 0;
   unsigned emptyVertexArray_ = 0;  ///< for draws whose vertices come from gl_VertexID
   unsigned particleArray_ = 0, particleBuffer_ = 0;
+  /// Two triangles a particle, over its four corners in particleBuffer_ (indices 4p + 0,1,2,
+  /// 2,1,3), for particleQuadsIndexed_ particles so far.
+  unsigned particleIndexBuffer_ = 0;
+  size_t particleQuadsIndexed_ = 0;
   unsigned decalArray_ = 0, decalBuffer_ = 0;
   unsigned lineArray_ = 0, lineBuffer_ = 0;
   /// Two maps: the one looked up (shadowTexture_[lookedUpMap_]) and the one being drawn.

@@ -133,7 +133,7 @@ uniform vec3 uCameraUp;
 out vec2 vCorner;
 out vec4 vColor;
 void main() {
-  vCorner = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 2.0 - 1.0;
+  vCorner = vec2(gl_VertexID & 1, (gl_VertexID >> 1) & 1) * 2.0 - 1.0;  // four vertices a particle
   vColor = aColor;
   vec3 world = aPositionSize.xyz +
                (uCameraRight * vCorner.x + uCameraUp * vCorner.y) * aPositionSize.w * 0.5;

@@ -351,6 +351,40 @@ TEST_F(RendererTest, DrawingOnlyWhatChangedLeavesTheImageOfAWholeFrame) {
   EXPECT_EQ(renderer_.Stats().redrawn, ScreenRect::Whole(kSize, kSize));
 }
 
+// Batches after the first start past its particles; a square fills its corners, a disc leaves
+// them out.
+TEST_F(RendererTest, EachParticleBatchShowsItsOwnParticlesInItsShape) {
+  settings_.light.shadows = false;
+  const Vector3 left(-4.0f, 2.0f, 0.0f), right(4.0f, 2.0f, 0.0f);
+  const ParticleInstance reds[2] = {{left, 3.0f, Vector4(1.0f, 0.0f, 0.0f, 1.0f)}, {left, 3.0f, Vector4(1.0f, 0.0f, 0.0f, 1.0f)}};
+  const ParticleInstance blue{right, 3.0f, Vector4(0.0f, 0.0f, 1.0f, 1.0f)};
+  renderer_.BeginFrame(settings_, kSize, kSize);
+  renderer_.DrawMesh(cache_.Get(ground_), 0, groundMaterial_, Matrix4x4(1.0f));
+  renderer_.DrawParticles(reds, ParticleBlend::Alpha, ParticleShape::Square);
+  renderer_.DrawParticles(std::span<const ParticleInstance>(&blue, 1), ParticleBlend::Alpha, ParticleShape::Disc);
+  renderer_.EndFrame(target_);
+  std::vector<std::uint8_t> pixels;
+  target_.ReadPixels(pixels);
+  const Matrix4x4 viewProjection =
+      Renderer::ProjectionMatrix(settings_.camera, 1.0f) * Renderer::ViewMatrix(settings_.camera);
+  const auto pixelAt = [&](const Vector3& world) {
+    const Vector4 clip = viewProjection * Vector4(world, 1.0f);
+    const Vector2 ndc = Vector2(clip) / clip.w;
+    return At(pixels, static_cast<int>((ndc.x * 0.5f + 0.5f) * kSize), static_cast<int>((0.5f - ndc.y * 0.5f) * kSize));
+  };
+  // Just inside a corner of the billboard (it faces the camera: its sides run along the
+  // camera's right and up).
+  const Vector3 corner = (settings_.camera.rotation * kRight + settings_.camera.rotation * kUp) * 1.3f;
+  const Rgb redMiddle = pixelAt(left), redCorner = pixelAt(left + corner);
+  const Rgb blueMiddle = pixelAt(right), blueCorner = pixelAt(right + corner);
+  EXPECT_GT(redMiddle.r, 200);
+  EXPECT_LT(redMiddle.b, 40);
+  EXPECT_GT(redCorner.r, 200);
+  EXPECT_GT(blueMiddle.b, 200);
+  EXPECT_LT(blueMiddle.r, 40);
+  EXPECT_LT(blueCorner.b, blueCorner.g + 40) << "the disc leaves its corners to the ground";
+}
+
 // A trail of particles from near the eye to far away, fading each frame, marks where its
 // particles are, not the box round them all: most of the image between them is left, and the
 // two ends are drawn as parts of their own. The far puff sinks into the ground at its far edge,
