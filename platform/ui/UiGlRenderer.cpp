@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
@@ -143,8 +145,11 @@ void UiGlRenderer::WarmUp() {
 }
 
 // With the font atlas, the command's triangles go in runs: those whose corners all sit on the
-// white texel with the solid program, the others (glyphs) with the textured one, in order.
-void UiGlRenderer::DrawCommand(const ImDrawList& list, const ImDrawCmd& command, bool fontAtlas) {
+// white texel with the solid program, the others (glyphs) with the textured one, in order. A run
+// wholly outside `scissor` (a frame drawn in part, a window's far side) is left out: its vertices
+// would be transformed and clipped for nothing.
+void UiGlRenderer::DrawCommand(const ImDrawList& list, const ImDrawCmd& command, bool fontAtlas,
+                               const ScreenRect& scissor, int height) {
   const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
   const ImDrawIdx* indices = list.IdxBuffer.Data + command.IdxOffset;
   const ImDrawVert* vertices = list.VtxBuffer.Data + command.VtxOffset;
@@ -157,6 +162,19 @@ void UiGlRenderer::DrawCommand(const ImDrawList& list, const ImDrawCmd& command,
     const bool solid = solidAt(start);
     unsigned end = start + 3;
     while (end + 2 < command.ElemCount && solidAt(end) == solid) end += 3;
+    ImVec2 low(vertices[indices[start]].pos), high(low);
+    for (unsigned i = start; i < end; ++i) {
+      const ImVec2& at = vertices[indices[i]].pos;
+      low = ImVec2(std::min(low.x, at.x), std::min(low.y, at.y));
+      high = ImVec2(std::max(high.x, at.x), std::max(high.y, at.y));
+    }
+    // Rows from the bottom, and a pixel of slack for the rasteriser's rounding.
+    const ScreenRect reach{static_cast<int>(std::floor(low.x)) - 1, height - static_cast<int>(std::ceil(high.y)) - 1,
+                           static_cast<int>(std::ceil(high.x)) + 1, height - static_cast<int>(std::floor(low.y)) + 1};
+    if (ScreenRect::Intersection(reach, scissor).Empty()) {
+      start = end;
+      continue;
+    }
     (solid ? solid_ : shader_).Use();
     glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(end - start), kIndexType,
                              reinterpret_cast<void*>((command.IdxOffset + start) * sizeof(ImDrawIdx)),
@@ -186,7 +204,7 @@ void UiGlRenderer::Draw(const ImDrawData& data, int width, int height, const Scr
       glScissor(scissor.x0, scissor.y0, scissor.x1 - scissor.x0, scissor.y1 - scissor.y0);
       const auto texture = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(command.GetTexID()));
       glBindTexture(GL_TEXTURE_2D, texture);
-      DrawCommand(*list, command, texture == fontTexture_);
+      DrawCommand(*list, command, texture == fontTexture_, scissor, height);
     }
   }
   EndDraw();

@@ -33,7 +33,8 @@ class UiGlRenderer {
  private:
   void BeginDraw(int width, int height);
   void EndDraw();
-  void DrawCommand(const ImDrawList& list, const ImDrawCmd& command, bool fontAtlas);
+  void DrawCommand(const ImDrawList& list, const ImDrawCmd& command, bool fontAtlas, const ScreenRect& scissor,
+                   int height);
 
   Shader shader_;
   Shader solid_;  ///< filled shapes: the vertex colour alone
