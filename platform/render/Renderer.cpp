@@ -575,16 +575,35 @@ void Renderer::AddShadowInstances() {
   shadowSources_.clear();
   if (!settings_.light.shadows) return;
   const Planes light = PlanesOf(lightViewProjection_);
+  // Depth alone is drawn, so the submeshes of a mesh cast as one draw where they follow each
+  // other in its indices and are drawn at the same places (a fracture piece's outside and its
+  // cut faces): batches sort by mesh, then submesh.
+  Batch* joinable = nullptr;
   for (Batch& batch : batches_) {
+    batch.shadowIndexCount = 0;
     if (!batch.castsShadows) continue;
+    const SubmeshRange& range = batch.mesh->Submesh(batch.submesh);
     batch.firstShadowInstance = static_cast<int>(instances_.size());
     for (int k = batch.firstDraw; k < batch.firstDraw + batch.drawCount; ++k) {
       const MeshDraw& draw = opaque_[order_[static_cast<size_t>(k)]];
       if (Outside(light, draw.sphere)) continue;
-      instances_.push_back({draw.model, draw.color, Vector4(0.0f)});
+      instances_.push_back({draw.model, Vector4(0.0f), Vector4(0.0f)});
     }
     batch.shadowInstanceCount = static_cast<int>(instances_.size()) - batch.firstShadowInstance;
     shadowSources_.push_back({batch.mesh->Serial(), batch.submesh, batch.shadowInstanceCount});
+    if (joinable != nullptr && joinable->mesh == batch.mesh &&
+        joinable->shadowIndexStart + joinable->shadowIndexCount == range.indexStart &&
+        joinable->shadowInstanceCount == batch.shadowInstanceCount &&
+        SameBytes(instances_.data() + joinable->firstShadowInstance, instances_.data() + batch.firstShadowInstance,
+                  static_cast<size_t>(batch.shadowInstanceCount))) {
+      joinable->shadowIndexCount += range.indexCount;
+      instances_.resize(static_cast<size_t>(batch.firstShadowInstance));
+      batch.shadowInstanceCount = 0;
+      continue;
+    }
+    batch.shadowIndexStart = range.indexStart;
+    batch.shadowIndexCount = range.indexCount;
+    joinable = &batch;
   }
 }
 
@@ -679,7 +698,8 @@ int Renderer::DrawBatches(int shadowShares, int firstShare, int lastShare) {
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, batch.texture != nullptr ? batch.texture->GpuHandle() : whiteTexture_);
     }
-    const SubmeshRange& range = batch.mesh->Submesh(batch.submesh);
+    const SubmeshRange range =
+        shadowPass ? SubmeshRange{batch.shadowIndexStart, batch.shadowIndexCount} : batch.mesh->Submesh(batch.submesh);
     DrawInstances(range, count, base);
     ++stats_.instancedCalls;
     instances += count;

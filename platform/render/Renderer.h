@@ -230,7 +230,10 @@ class Renderer {
     int firstDraw = 0;  ///< into order_
     int drawCount = 0;
     int firstShadowInstance = 0;
-    int shadowInstanceCount = 0;
+    int shadowInstanceCount = 0;  ///< 0 also when drawn with the batch before (same mesh)
+    /// The indices the shadow pass draws: its submesh's, and those of the mesh's next
+    /// submeshes joined to it.
+    std::uint32_t shadowIndexStart = 0, shadowIndexCount = 0;
     /// Colour-pass order, near first: the far side of its nearest drawn instance, so that big
     /// things behind others (the ground under a town) are drawn after what covers them.
     float drawDepth = 0.0f;

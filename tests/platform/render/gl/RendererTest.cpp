@@ -138,6 +138,43 @@ TEST_F(RendererTest, RepeatedMeshesShareOneInstancedCall) {
   EXPECT_EQ(renderer_.Stats().instancedCalls, 1) << "colour differences stay per instance";
 }
 
+// The shadow map holds depth alone: a mesh's submeshes that follow each other in its indices and
+// stand at the same places cast as one draw, and the same shadow as one submesh would.
+TEST_F(RendererTest, SubmeshesOfOneMeshCastTheirShadowInOneDraw) {
+  auto split = std::make_shared<Mesh>(*box_);
+  const int half = 3;  // the first triangle, and all the others
+  split->SetSubMeshCount(2);
+  split->SetSubMesh(0, {0, half});
+  split->SetSubMesh(1, {half, split->IndexCount() - half});
+  groundMaterial_.castsShadows = false;
+  const Material inside = *MakeMaterial("inside", Vector4(0.2f, 0.3f, 0.9f, 1.0f));
+  const auto frame = [&](const std::shared_ptr<Mesh>& mesh) {
+    renderer_.BeginFrame(settings_, kSize, kSize);
+    renderer_.DrawMesh(cache_.Get(ground_), 0, groundMaterial_, Matrix4x4(1.0f));
+    const Matrix4x4 at = glm::translate(Matrix4x4(1.0f), Vector3(0.0f, 2.0f, 0.0f));
+    for (int submesh = 0; submesh < mesh->SubMeshCount(); ++submesh)
+      renderer_.DrawMesh(cache_.Get(mesh), submesh, submesh == 0 ? boxMaterial_ : inside, at);
+    renderer_.EndFrame(target_);
+    std::vector<std::uint8_t> pixels;
+    target_.ReadPixels(pixels);
+    return pixels;
+  };
+  const auto boxLook = frame(box_);
+  const auto splitLook = frame(split);
+  // Two colour draws for the ground and the submeshes, one for the shadow.
+  EXPECT_EQ(renderer_.Stats().instancedCalls, 4);
+  EXPECT_EQ(renderer_.Stats().shadowInstances, 1);
+  // Where the ground is lit or shadowed is the same as under the box of one submesh.
+  int differ = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const Rgb a = At(boxLook, x, y), b = At(splitLook, x, y);
+      const bool groundA = a.g > a.r, groundB = b.g > b.r;
+      if (groundA && groundB && std::abs(a.Sum() - b.Sum()) > 6) ++differ;
+    }
+  EXPECT_EQ(differ, 0);
+}
+
 // Two renderers share the meshes: one points each mesh's instance attributes at its buffer once
 // and names each draw's first instance, the other points them at each draw's instances before
 // it. Batches that start past the buffer's first instance, a shadow pass over the same meshes
