@@ -902,11 +902,12 @@ void Renderer::UploadParticles() {
                particleCorners_.size() * sizeof(ParticleInstance), particleCapacity_);
   if (particles_.size() > particleQuadsIndexed_) {
     particleQuadsIndexed_ = std::max(particles_.size(), 2 * particleQuadsIndexed_);
-    particleIndices_.clear();
+    std::vector<std::uint32_t> indices;  // only while the most particles so far grows
+    indices.reserve(6 * particleQuadsIndexed_);
     for (std::uint32_t quad = 0; quad < particleQuadsIndexed_; ++quad)
-      for (const std::uint32_t corner : {0u, 1u, 2u, 2u, 1u, 3u}) particleIndices_.push_back(4 * quad + corner);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleIndices_.size() * sizeof(std::uint32_t)),
-                 particleIndices_.data(), GL_STATIC_DRAW);
+      for (const std::uint32_t corner : {0u, 1u, 2u, 2u, 1u, 3u}) indices.push_back(4 * quad + corner);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
   }
   glBindVertexArray(0);
 }

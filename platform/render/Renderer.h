@@ -356,7 +356,6 @@ class Renderer {
   bool movedWhileDrawingNext_ = false;
   std::vector<ParticleInstance> particles_;
   std::vector<ParticleInstance> particleCorners_;  ///< each particle four times, a vertex a corner
-  std::vector<std::uint32_t> particleIndices_;
   std::vector<ParticleBatch> particleBatches_;
   std::vector<DecalInstance> decals_;
   std::vector<LineVertex> lines_;

@@ -474,7 +474,7 @@ void BM_FrameBudget(benchmark::State& state) {
   const char* holdText = std::getenv("TB_FRAME_BUDGET_HOLD");
   const long holdFrame = holdText != nullptr ? std::strtol(holdText, nullptr, 10) : -1;
   std::vector<Frames> runs;
-  std::vector<double> machineMs;
+  Part machine;  // each drawn run's machine reference
   Tally tally;
   std::string label;
   for (auto _ : state) {
@@ -509,7 +509,7 @@ void BM_FrameBudget(benchmark::State& state) {
     }
     state.PauseTiming();
     session.MeasureMachine(kMachineDraws);
-    if (drawn) machineMs.push_back(session.MachineMs());
+    if (drawn) machine.Add(session.MachineMs());
     DestructionEvents::SetListener(nullptr);
     if (std::getenv("TB_FRAME_BUDGET_DUMP") != nullptr && blast)
       for (std::size_t i = 0; i < frames.frame.ms.size(); ++i)
@@ -530,10 +530,7 @@ void BM_FrameBudget(benchmark::State& state) {
   }
   state.SetLabel(label);
   Report(state, runs);
-  if (!machineMs.empty()) {
-    std::sort(machineMs.begin(), machineMs.end());
-    state.counters["machine_ms"] = machineMs[machineMs.size() / 2];
-  }
+  if (!machine.ms.empty()) state.counters["machine_ms"] = machine.Median();
 }
 
 BENCHMARK(BM_FrameBudget)

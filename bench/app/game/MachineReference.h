@@ -4,7 +4,7 @@
 // machines run at half speed for stretches and a frame's milliseconds alone cannot tell a
 // slower frame from a slower machine.
 //
-// The job: 24 screen-wide sheets of 8,192 triangles each, one behind the other, drawn near to far
+// The job: 6 screen-wide sheets of 2,048 triangles each, one behind the other, drawn near to far
 // with a depth test and a lit, fogged shader into an off-screen 540 x 960 target, then finished.
 // Its geometry and its pixels stand in for a busy frame; it never changes with the renderer.
 
