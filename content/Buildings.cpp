@@ -26,15 +26,18 @@ constexpr std::uint32_t kCutSeed = 0xB01D1265u;  // any fixed value: every run c
 
 struct TypeLook {
   const char* name;
-  int pieces;  // 30 to 60: enough to crumble, few enough for the worst blast's frame
+  // 30 to 40: enough to crumble, few enough for the worst blast's frame. With towers of 56 and
+  // flats of 48 the heaviest blast took 264 pieces instead of 216, and its frames cost 6% more
+  // drawing and 15% more logic and physics.
+  int pieces;
   std::array<Vector4, 3> colours;
 };
 
 const TypeLook& Look(BuildingType type) {
   static const TypeLook looks[] = {
       {"House", 32, {{{0.92f, 0.64f, 0.46f, 1}, {0.86f, 0.83f, 0.74f, 1}, {0.95f, 0.86f, 0.56f, 1}}}},
-      {"Flats", 48, {{{0.72f, 0.74f, 0.78f, 1}, {0.82f, 0.58f, 0.48f, 1}, {0.62f, 0.72f, 0.82f, 1}}}},
-      {"Tower", 56, {{{0.78f, 0.8f, 0.84f, 1}, {0.6f, 0.66f, 0.72f, 1}, {0.88f, 0.84f, 0.74f, 1}}}},
+      {"Flats", 40, {{{0.72f, 0.74f, 0.78f, 1}, {0.82f, 0.58f, 0.48f, 1}, {0.62f, 0.72f, 0.82f, 1}}}},
+      {"Tower", 40, {{{0.78f, 0.8f, 0.84f, 1}, {0.6f, 0.66f, 0.72f, 1}, {0.88f, 0.84f, 0.74f, 1}}}},
       {"Shed", 30, {{{0.62f, 0.44f, 0.3f, 1}, {0.55f, 0.6f, 0.45f, 1}, {0.7f, 0.35f, 0.28f, 1}}}},
   };
   return looks[static_cast<int>(type)];
