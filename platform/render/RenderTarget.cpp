@@ -60,6 +60,13 @@ void RenderTarget::ReadPixels(std::vector<std::uint8_t>& rgba) const {
   }
 }
 
+void RenderTarget::CopyColorTo(const RenderTarget& to, int x0, int y0, int x1, int y1) const {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.framebuffer_);
+  glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  to.Bind();
+}
+
 void RenderTarget::BlitToDefault(int windowWidth, int windowHeight) const {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

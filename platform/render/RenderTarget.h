@@ -21,6 +21,9 @@ class RenderTarget {
   int Height() const { return height_; }
   /// Copies the colour attachment into `rgba`, top row first (the order image files use).
   void ReadPixels(std::vector<std::uint8_t>& rgba) const;
+  /// Copies the colour of pixels [x0, x1) x [y0, y1) to the same place of `to` (the same size)
+  /// and leaves `to` bound; the scissor must be off.
+  void CopyColorTo(const RenderTarget& to, int x0, int y0, int x1, int y1) const;
   /// Copies the colour attachment to framebuffer 0 of the current context, scaled to its size.
   void BlitToDefault(int windowWidth, int windowHeight) const;
   /// Who drew the image now held: a renderer sets its own mark after a frame and may redraw

@@ -253,6 +253,13 @@ void Renderer::WarmUp() {
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 4, 4);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A part of a still camera's frame starts as a copy of its background and clears its depth.
+  glDisable(GL_SCISSOR_TEST);
+  RenderTarget background;
+  background.Resize(8, 8);
+  background.CopyColorTo(target, 0, 0, 4, 4);
+  glEnable(GL_SCISSOR_TEST);
+  glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
   glFinish();
   // Nothing of it may be mistaken for the first real frame's state.
@@ -267,6 +274,8 @@ void Renderer::WarmUp() {
   fitValid_ = false;
   changes_.Reset();
   viewKey_ = 0;
+  skyKey_ = 0;
+  skyImageKey_ = 0;
 }
 
 Matrix4x4 Renderer::ViewMatrix(const CameraView& camera) {
@@ -820,6 +829,41 @@ void Renderer::RenderSky() {
   glDepthMask(GL_TRUE);
 }
 
+void Renderer::PrepareSkyImage() {
+  const Environment& environment = settings_.environment;
+  const float words[13] = {settings_.camera.rotation.w, settings_.camera.rotation.x, settings_.camera.rotation.y,
+                           settings_.camera.rotation.z, settings_.camera.fieldOfView, environment.skyTop.r,
+                           environment.skyTop.g, environment.skyTop.b, environment.skyHorizon.r,
+                           environment.skyHorizon.g, environment.skyHorizon.b, environment.groundColor.r,
+                           environment.groundColor.g};
+  const float blue = environment.groundColor.b;
+  const int sizes[2] = {width_, height_};
+  std::uint64_t key = HashBytes(sizes, sizeof sizes);
+  key = HashBytes(words, sizeof words, key);
+  key = HashBytes(&blue, sizeof blue, key) | 1u;  // never 0, which stands for no image
+  const bool still = key == skyKey_;
+  skyKey_ = key;
+  skyFromImage_ = still;
+  if (!still || key == skyImageKey_) return;
+  // The whole background, as a frame's clear and sky pass leave it where nothing covers it.
+  BeginPass(RenderPass::Sky);
+  skyImage_.Resize(width_, height_);
+  skyImage_.Bind();
+  const ScreenRect part = region_;
+  region_ = ScreenRect::Whole(width_, height_);
+  SetDepthState();
+  glDisable(GL_BLEND);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, width_, height_);
+  glClearColor(environment.groundColor.r, environment.groundColor.g, environment.groundColor.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  RenderSky();
+  glDisable(GL_SCISSOR_TEST);
+  region_ = part;
+  skyImageKey_ = key;
+  EndPass();
+}
+
 void Renderer::SetLitUniforms(const Shader& lit) const {
   lit.Use();
   const Environment& environment = settings_.environment;
@@ -1171,7 +1215,10 @@ void Renderer::EndFrame(RenderTarget& target) {
   EndPass();
 
   RegionToRedraw(target);
-  if (!changes_.Parts().empty()) UploadParticles();
+  if (!changes_.Parts().empty()) {
+    PrepareSkyImage();
+    UploadParticles();
+  }
   for (const ScreenRect& part : changes_.Parts()) DrawColourPasses(target, part);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
@@ -1188,12 +1235,20 @@ void Renderer::DrawColourPasses(RenderTarget& target, const ScreenRect& region) 
   SetDepthState();
   glDisable(GL_BLEND);
   target.Bind();
+  if (skyFromImage_) {
+    glDisable(GL_SCISSOR_TEST);
+    skyImage_.CopyColorTo(target, region.x0, region.y0, region.x1, region.y1);
+  }
   glEnable(GL_SCISSOR_TEST);
   glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
-  // What nobody covers below the sky's band is its plain ground colour.
-  const Vector3& ground = settings_.environment.groundColor;
-  glClearColor(ground.r, ground.g, ground.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (skyFromImage_) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  } else {
+    // What nobody covers below the sky's band is its plain ground colour.
+    const Vector3& ground = settings_.environment.groundColor;
+    glClearColor(ground.r, ground.g, ground.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   RenderOpaque();
   EndPass();
   const auto pass = [this](RenderPass which, void (Renderer::*draw)()) {
@@ -1202,7 +1257,7 @@ void Renderer::DrawColourPasses(RenderTarget& target, const ScreenRect& region) 
     EndPass();
   };
   pass(RenderPass::CutPlanes, &Renderer::RenderCutPlanes);
-  pass(RenderPass::Sky, &Renderer::RenderSky);
+  if (!skyFromImage_) pass(RenderPass::Sky, &Renderer::RenderSky);
   pass(RenderPass::Decals, &Renderer::RenderDecals);
   pass(RenderPass::Transparent, &Renderer::RenderTransparent);
   pass(RenderPass::Particles, &Renderer::RenderParticles);

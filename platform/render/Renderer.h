@@ -289,6 +289,10 @@ class Renderer {
   /// The lowest row (from the bottom) where the sky can show more than its ground colour.
   int SkyBandBottom(const Vector3& forward, const Vector3& right, const Vector3& up) const;
   void RenderSky();
+  /// While the camera, the target's size and the sky stay as they were last frame, the sky is
+  /// drawn once into skyImage_ and each part starts as a copy of it instead of a clear; the sky
+  /// pass is then left out. A moving camera draws its sky after the opaque pass as before.
+  void PrepareSkyImage();
   void RenderOpaque();
   void RenderTransparent();
   void RenderDecals();
@@ -366,6 +370,10 @@ class Renderer {
   std::uint64_t contentMark_ = 0;  ///< set on the target after each frame
   bool partialRedraw_ = true;
   ScreenRect region_;              ///< the part being drawn
+  RenderTarget skyImage_;          ///< the background (sky and ground colour) of a still camera
+  std::uint64_t skyKey_ = 0;       ///< last frame's size, camera turn and field of view, and sky
+  std::uint64_t skyImageKey_ = 0;  ///< the same, of what skyImage_ holds (0: nothing)
+  bool skyFromImage_ = false;      ///< this frame's parts start as a copy of skyImage_
 
   /// The lit program for a material with `texture` (or none).
   const Shader& Lit(const Texture* texture) const { return texture != nullptr ? lit_ : litPlain_; }

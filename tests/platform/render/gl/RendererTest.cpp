@@ -551,6 +551,52 @@ TEST_F(RendererTest, TheSkyFadesIntoItsGroundColourWithoutASeamAtAnyPitch) {
   }
 }
 
+// A still camera draws its sky once into an image that every frame's parts start from; the
+// image must give the pixels the sky pass gives, and be drawn again when the sky changes.
+TEST_F(RendererTest, AStillCameraStartsEachFrameFromOneImageOfItsSky) {
+  Renderer whole;
+  RenderTarget wholeTarget;
+  ASSERT_NO_FATAL_FAILURE(StartDrawingWhole(whole, wholeTarget));
+  renderer_.SetPartialRedraw(false);  // every frame drawn whole, so every frame needs the sky
+  settings_.camera.rotation = Euler(Vector3(5.0f, 10.0f, 0.0f));  // half sky, half ground
+  const auto skyDraws = [this] { return renderer_.Stats().passes[static_cast<size_t>(RenderPass::Sky)].drawCalls; };
+  const auto drawnFresh = [&] {
+    // Another turn first, so that the frame compared with is drawn with the sky pass.
+    const Quaternion turn = settings_.camera.rotation;
+    settings_.camera.rotation = Euler(Vector3(60.0f, 0.0f, 0.0f));
+    whole.BeginFrame(settings_, kSize, kSize);
+    whole.EndFrame(wholeTarget);
+    settings_.camera.rotation = turn;
+    whole.BeginFrame(settings_, kSize, kSize);
+    whole.DrawMesh(cache_.Get(ground_), 0, groundMaterial_, Matrix4x4(1.0f));
+    whole.EndFrame(wholeTarget);
+    std::vector<std::uint8_t> pixels;
+    wholeTarget.ReadPixels(pixels);
+    return pixels;
+  };
+  const auto scribble = [&] {  // a box filling the view, which every pixel of a frame must replace
+    const Matrix4x4 wall = glm::scale(glm::translate(Matrix4x4(1.0f), Vector3(0.0f, 8.0f, 0.0f)), Vector3(10.0f));
+    whole.BeginFrame(settings_, kSize, kSize);
+    whole.DrawMesh(cache_.Get(box_), 0, boxMaterial_, wall);
+    whole.EndFrame(target_);
+  };
+  const auto first = Render(false, true);
+  EXPECT_EQ(skyDraws(), 1) << "a camera that just turned draws its sky in the sky pass";
+  Render(false, true);
+  scribble();
+  EXPECT_EQ(Render(false, true), first) << "the copy of the image leaves the sky pass's pixels";
+  EXPECT_EQ(skyDraws(), 0) << "the image is drawn once and copied after";
+
+  settings_.environment.skyTop = Vector3(0.9f, 0.2f, 0.3f);
+  settings_.environment.groundColor = Vector3(0.1f, 0.1f, 0.6f);
+  const auto expected = drawnFresh();
+  ASSERT_NE(expected, first);
+  for (int frame = 0; frame < 3; ++frame) {
+    scribble();
+    EXPECT_EQ(Render(false, true), expected) << "frame " << frame << " of the new sky";
+  }
+}
+
 TEST_F(RendererTest, ProfilingTimesEachPassAndCountsItsPixels) {
   for (const bool profiling : {false, true}) {
     renderer_.SetProfiling(profiling);
