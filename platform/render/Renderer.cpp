@@ -831,16 +831,13 @@ void Renderer::RenderSky() {
 
 void Renderer::PrepareSkyImage() {
   const Environment& environment = settings_.environment;
-  const float words[13] = {settings_.camera.rotation.w, settings_.camera.rotation.x, settings_.camera.rotation.y,
-                           settings_.camera.rotation.z, settings_.camera.fieldOfView, environment.skyTop.r,
-                           environment.skyTop.g, environment.skyTop.b, environment.skyHorizon.r,
-                           environment.skyHorizon.g, environment.skyHorizon.b, environment.groundColor.r,
-                           environment.groundColor.g};
-  const float blue = environment.groundColor.b;
-  const int sizes[2] = {width_, height_};
-  std::uint64_t key = HashBytes(sizes, sizeof sizes);
-  key = HashBytes(words, sizeof words, key);
-  key = HashBytes(&blue, sizeof blue, key) | 1u;  // never 0, which stands for no image
+  const Quaternion& turn = settings_.camera.rotation;
+  const float words[16] = {static_cast<float>(width_), static_cast<float>(height_), turn.w, turn.x, turn.y, turn.z,
+                           settings_.camera.fieldOfView, environment.skyTop.r, environment.skyTop.g,
+                           environment.skyTop.b, environment.skyHorizon.r, environment.skyHorizon.g,
+                           environment.skyHorizon.b, environment.groundColor.r, environment.groundColor.g,
+                           environment.groundColor.b};
+  const std::uint64_t key = HashBytes(words, sizeof words) | 1u;  // never 0, which stands for no image
   const bool still = key == skyKey_;
   skyKey_ = key;
   skyFromImage_ = still;

@@ -9,7 +9,8 @@
 // see: instances outside the camera's view are left out of the colour pass and instances outside
 // the shadow map's box out of the shadow pass. Opaque instances and batches go front to back so
 // hidden pixels are rejected by the depth test before shading, and the sky fills only the pixels
-// nothing covers, down to where its gradient has become its plain ground colour (the clear's).
+// nothing covers, down to where its gradient has become its plain ground colour (the clear's);
+// while the camera stands, the sky is drawn once into an image that each frame starts from.
 // Light is worked out per triangle in the vertex shader; a pixel adds one shadow lookup and fog.
 // Instance data is uploaded only when it changed, and the shadow map is drawn again only when
 // its casters or the light moved, so a still scene costs the colour pass alone. While they keep
