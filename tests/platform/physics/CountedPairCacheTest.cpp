@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -43,6 +48,68 @@ TEST(CountedPairCacheTest, CountsFollowThePairsAndRemovalStillDropsThem) {
   EXPECT_EQ(cache.PairsOf(*b), 0);
   broadphase.destroyProxy(b, &dispatcher);
   broadphase.destroyProxy(c, &dispatcher);
+}
+
+// A long run makes proxies by the hundred thousand, each with an id of its own: what the cache
+// keeps follows the proxies with pairs now, not all it has seen.
+TEST(CountedPairCacheTest, KeepsNothingOfProxiesGone) {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher(&configuration);
+  CountedPairCache cache;
+  btDbvtBroadphase broadphase(&cache);
+  btBroadphaseProxy* floor = Box(broadphase, dispatcher, btVector3(0, 0, 0));
+  for (int i = 0; i < 5000; ++i) {
+    btBroadphaseProxy* piece = Box(broadphase, dispatcher, btVector3(0.5f, 0.5f, 0));
+    broadphase.calculateOverlappingPairs(&dispatcher);
+    ASSERT_EQ(cache.PairsOf(*piece), 1);
+    broadphase.destroyProxy(piece, &dispatcher);
+  }
+  EXPECT_EQ(cache.PairsOf(*floor), 0);
+  EXPECT_EQ(cache.ProxiesWithPairs(), 0u);
+  broadphase.destroyProxy(floor, &dispatcher);
+}
+
+// Many proxies crowded together, made, moved and taken out in a mixed order: every count stays
+// the number of pairs the library holds with that proxy.
+TEST(CountedPairCacheTest, CountsMatchThePairsThroughManyChanges) {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher(&configuration);
+  CountedPairCache cache;
+  btDbvtBroadphase broadphase(&cache);
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> place(0.0f, 6.0f);
+  const auto somewhere = [&] { return btVector3(place(random), place(random), place(random)); };
+  std::vector<btBroadphaseProxy*> live;
+  const auto check = [&](int round) {
+    broadphase.calculateOverlappingPairs(&dispatcher);
+    std::map<const btBroadphaseProxy*, int> held;
+    const btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+      ++held[pairs[i].m_pProxy0];
+      ++held[pairs[i].m_pProxy1];
+    }
+    std::size_t withPairs = 0;
+    for (const btBroadphaseProxy* proxy : live) {
+      ASSERT_EQ(cache.PairsOf(*proxy), held[proxy]) << "round " << round;
+      if (held[proxy] > 0) ++withPairs;
+    }
+    EXPECT_EQ(cache.ProxiesWithPairs(), withPairs) << "round " << round;
+  };
+  for (int round = 0; round < 12; ++round) {
+    for (int i = 0; i < 300; ++i) live.push_back(Box(broadphase, dispatcher, somewhere()));
+    check(round);
+    std::shuffle(live.begin(), live.end(), random);
+    for (int i = 0; i < 100; ++i) {
+      const btVector3 at = somewhere();
+      broadphase.setAabb(live[static_cast<std::size_t>(i)], at - btVector3(0.5f, 0.5f, 0.5f), at + btVector3(0.5f, 0.5f, 0.5f),
+                         &dispatcher);
+    }
+    for (int i = 0; i < 250; ++i) {
+      broadphase.destroyProxy(live.back(), &dispatcher);
+      live.pop_back();
+    }
+    check(round);
+  }
 }
 
 }  // namespace
