@@ -110,6 +110,8 @@ TEST(CountedPairCacheTest, CountsMatchThePairsThroughManyChanges) {
     }
     check(round);
   }
+  for (btBroadphaseProxy* proxy : live) broadphase.destroyProxy(proxy, &dispatcher);
+  EXPECT_EQ(cache.ProxiesWithPairs(), 0u);
 }
 
 }  // namespace
