@@ -846,8 +846,7 @@ void Renderer::PrepareSkyImage() {
   BeginPass(RenderPass::Sky);
   skyImage_.Resize(width_, height_);
   skyImage_.Bind();
-  const ScreenRect part = region_;
-  region_ = ScreenRect::Whole(width_, height_);
+  region_ = ScreenRect::Whole(width_, height_);  // each part sets its own after
   SetDepthState();
   glDisable(GL_BLEND);
   glEnable(GL_SCISSOR_TEST);
@@ -856,7 +855,6 @@ void Renderer::PrepareSkyImage() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   RenderSky();
   glDisable(GL_SCISSOR_TEST);
-  region_ = part;
   skyImageKey_ = key;
   EndPass();
 }
