@@ -343,8 +343,11 @@ class Session {
     return false;
   }
 
-  // Out of line, so that a profile can take the timed frames alone:
-  //   valgrind --tool=callgrind --toggle-collect='*TimedStep*' build/bin/bench_game ...
+  /// One of the frames after the burst. Out of line, so that a profile can take these alone
+  /// (TimedStep also times the rocket's flight, about 50 frames the budget does not count):
+  ///   valgrind --tool=callgrind --toggle-collect='*StepAfterBurst*' build/bin/bench_game ...
+  [[gnu::noinline]] void StepAfterBurst(Frames& out) { TimedStep(out); }
+
   [[gnu::noinline]] void TimedStep(Frames& out) {
     Engine::Frame(kFrame);
     const double logic = FrameTimes::LastLogicMs(), physics = FrameTimes::LastPhysicsMs();
@@ -500,7 +503,7 @@ void BM_FrameBudget(benchmark::State& state) {
     }
     state.ResumeTiming();
     while (static_cast<int>(frames.frame.ms.size()) < kFrames) {
-      session.TimedStep(frames);
+      session.StepAfterBurst(frames);
       if (drawn && shotPath != nullptr && frames.frame.ms.size() == shotFrame + 1) session.SaveShot(shotPath);
       if (blast && holdFrame >= 0 && frames.frame.ms.size() == static_cast<std::size_t>(holdFrame) + 1) {
         session.HoldDrawing(kHoldDraws, static_cast<std::size_t>(holdFrame));
