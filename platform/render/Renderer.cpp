@@ -253,14 +253,12 @@ void Renderer::WarmUp() {
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 4, 4);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  // A part of a still camera's frame starts as a copy of its background and clears its depth.
+  // A part of a still camera's frame starts as a copy of its background (its depth is cleared
+  // whole beforehand, which needs no program).
   glDisable(GL_SCISSOR_TEST);
   RenderTarget background;
   background.Resize(8, 8);
   background.CopyColorTo(target, 0, 0, 4, 4);
-  glEnable(GL_SCISSOR_TEST);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
   glFinish();
   // Nothing of it may be mistaken for the first real frame's state.
   BeginFrame(settings, target.Width(), target.Height());
@@ -1213,6 +1211,15 @@ void Renderer::EndFrame(RenderTarget& target) {
   if (!changes_.Parts().empty()) {
     PrepareSkyImage();
     UploadParticles();
+    if (skyFromImage_) {
+      // Depth is cleared whole, once: the driver clears a whole buffer tile by tile, but one
+      // inside a scissor by drawing over it (5% of the work of a burst's frames). Where parts
+      // overlap, the depth the part before left is what this part draws there again, as each
+      // draws everything that reaches it.
+      target.Bind();
+      glDisable(GL_SCISSOR_TEST);
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
   }
   for (const ScreenRect& part : changes_.Parts()) DrawColourPasses(target, part);
   glBindVertexArray(0);
@@ -1236,9 +1243,7 @@ void Renderer::DrawColourPasses(RenderTarget& target, const ScreenRect& region) 
   }
   glEnable(GL_SCISSOR_TEST);
   glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
-  if (skyFromImage_) {
-    glClear(GL_DEPTH_BUFFER_BIT);
-  } else {
+  if (!skyFromImage_) {
     // What nobody covers below the sky's band is its plain ground colour.
     const Vector3& ground = settings_.environment.groundColor;
     glClearColor(ground.r, ground.g, ground.b, 1.0f);

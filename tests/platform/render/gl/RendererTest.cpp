@@ -388,6 +388,45 @@ TEST_F(RendererTest, DrawingOnlyWhatChangedLeavesTheImageOfAWholeFrame) {
   EXPECT_EQ(renderer_.Stats().redrawn, ScreenRect::Whole(kSize, kSize));
 }
 
+// A still camera's frame clears its depth whole once and then draws its parts: a part drawn
+// after another must give the pixels a whole frame gives, where the two meet as elsewhere.
+TEST_F(RendererTest, AStillFrameDrawnInSeveralPartsLeavesTheImageOfAWholeFrame) {
+  Renderer whole;
+  RenderTarget wholeTarget;
+  ASSERT_NO_FATAL_FAILURE(StartDrawingWhole(whole, wholeTarget));
+  const auto small = primitives::Box(Vector3(1.0f));
+  const auto frame = [&](Renderer& renderer, RenderTarget& target, float t) {
+    renderer.BeginFrame(settings_, kSize, kSize);
+    renderer.DrawMesh(cache_.Get(ground_), 0, groundMaterial_, Matrix4x4(1.0f));
+    renderer.DrawMesh(cache_.Get(box_), 0, boxMaterial_, glm::translate(Matrix4x4(1.0f), Vector3(0.0f, 2.0f, 4.0f)));
+    // Two boxes moving apart from each other at the sides, one in front of the big box.
+    for (const Vector3& at : {Vector3(-6.0f + t, 0.5f + t, -2.0f), Vector3(6.0f - t, 0.5f, -4.0f), Vector3(t, 1.0f, 1.0f)})
+      renderer.DrawMesh(cache_.Get(small), 0, groundMaterial_, glm::translate(Matrix4x4(1.0f), at));
+    renderer.EndFrame(target);
+    std::vector<std::uint8_t> pixels;
+    target.ReadPixels(pixels);
+    return pixels;
+  };
+  // The frame compared with is drawn with the sky pass and cleared as a turning camera's is:
+  // another turn first.
+  const auto drawnFresh = [&](float t) {
+    const Quaternion turn = settings_.camera.rotation;
+    settings_.camera.rotation = Euler(Vector3(60.0f, 0.0f, 0.0f));
+    whole.BeginFrame(settings_, kSize, kSize);
+    whole.EndFrame(wholeTarget);
+    settings_.camera.rotation = turn;
+    return frame(whole, wholeTarget, t);
+  };
+  int severalParts = 0;
+  for (int i = 0; i < 12; ++i) {
+    const float t = 0.3f * static_cast<float>(i);
+    const auto expected = drawnFresh(t);
+    ASSERT_EQ(frame(renderer_, target_, t), expected) << "frame " << i;
+    if (renderer_.Stats().redrawnParts > 1) ++severalParts;
+  }
+  EXPECT_GE(severalParts, 3);
+}
+
 // Batches after the first start past its particles; a square fills its corners, a disc leaves
 // them out.
 TEST_F(RendererTest, EachParticleBatchShowsItsOwnParticlesInItsShape) {
