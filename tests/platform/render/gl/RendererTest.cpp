@@ -60,6 +60,16 @@ class RendererTest : public ::testing::Test {
     target.Resize(kSize, kSize);
   }
 
+  // Draws an empty frame of another turn, so that the next frame of `renderer` is drawn as a
+  // turning camera's (cleared and given its sky by the sky pass), not from a still one's image.
+  void TurnAway(Renderer& renderer, RenderTarget& target) {
+    const Quaternion turn = settings_.camera.rotation;
+    settings_.camera.rotation = Euler(Vector3(60.0f, 0.0f, 0.0f));
+    renderer.BeginFrame(settings_, kSize, kSize);
+    renderer.EndFrame(target);
+    settings_.camera.rotation = turn;
+  }
+
   static Rgb At(const std::vector<std::uint8_t>& pixels, int x, int y) {
     const size_t i = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
     return {pixels[i], pixels[i + 1], pixels[i + 2]};
@@ -399,7 +409,7 @@ TEST_F(RendererTest, AStillFrameDrawnInSeveralPartsLeavesTheImageOfAWholeFrame) 
     renderer.BeginFrame(settings_, kSize, kSize);
     renderer.DrawMesh(cache_.Get(ground_), 0, groundMaterial_, Matrix4x4(1.0f));
     renderer.DrawMesh(cache_.Get(box_), 0, boxMaterial_, glm::translate(Matrix4x4(1.0f), Vector3(0.0f, 2.0f, 4.0f)));
-    // Two boxes moving apart from each other at the sides, one in front of the big box.
+    // Two small boxes moving in from the sides, far apart, and one in front of the big box.
     for (const Vector3& at : {Vector3(-6.0f + t, 0.5f + t, -2.0f), Vector3(6.0f - t, 0.5f, -4.0f), Vector3(t, 1.0f, 1.0f)})
       renderer.DrawMesh(cache_.Get(small), 0, groundMaterial_, glm::translate(Matrix4x4(1.0f), at));
     renderer.EndFrame(target);
@@ -407,14 +417,8 @@ TEST_F(RendererTest, AStillFrameDrawnInSeveralPartsLeavesTheImageOfAWholeFrame) 
     target.ReadPixels(pixels);
     return pixels;
   };
-  // The frame compared with is drawn with the sky pass and cleared as a turning camera's is:
-  // another turn first.
   const auto drawnFresh = [&](float t) {
-    const Quaternion turn = settings_.camera.rotation;
-    settings_.camera.rotation = Euler(Vector3(60.0f, 0.0f, 0.0f));
-    whole.BeginFrame(settings_, kSize, kSize);
-    whole.EndFrame(wholeTarget);
-    settings_.camera.rotation = turn;
+    TurnAway(whole, wholeTarget);
     return frame(whole, wholeTarget, t);
   };
   int severalParts = 0;
@@ -600,12 +604,7 @@ TEST_F(RendererTest, AStillCameraStartsEachFrameFromOneImageOfItsSky) {
   settings_.camera.rotation = Euler(Vector3(5.0f, 10.0f, 0.0f));  // half sky, half ground
   const auto skyDraws = [this] { return renderer_.Stats().passes[static_cast<size_t>(RenderPass::Sky)].drawCalls; };
   const auto drawnFresh = [&] {
-    // Another turn first, so that the frame compared with is drawn with the sky pass.
-    const Quaternion turn = settings_.camera.rotation;
-    settings_.camera.rotation = Euler(Vector3(60.0f, 0.0f, 0.0f));
-    whole.BeginFrame(settings_, kSize, kSize);
-    whole.EndFrame(wholeTarget);
-    settings_.camera.rotation = turn;
+    TurnAway(whole, wholeTarget);
     whole.BeginFrame(settings_, kSize, kSize);
     whole.DrawMesh(cache_.Get(ground_), 0, groundMaterial_, Matrix4x4(1.0f));
     whole.EndFrame(wholeTarget);
