@@ -248,13 +248,13 @@ void Renderer::WarmUp() {
   DrawDecal(decal);
   DrawLine(Vector3(-1.0f, 0.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f), Vector4(1.0f));
   EndFrame(target);
-  // A frame drawn in part clears inside a scissor, which the driver does with a program of its own.
+  // A frame drawn in part clears its colour inside a scissor (its depth is cleared whole), which
+  // the driver does with a program of its own.
   target.Bind();
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 4, 4);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  // A part of a still camera's frame starts as a copy of its background (its depth is cleared
-  // whole beforehand, which needs no program).
+  glClear(GL_COLOR_BUFFER_BIT);
+  // A part of a still camera's frame starts as a copy of its background instead.
   glDisable(GL_SCISSOR_TEST);
   RenderTarget background;
   background.Resize(8, 8);
@@ -1211,15 +1211,13 @@ void Renderer::EndFrame(RenderTarget& target) {
   if (!changes_.Parts().empty()) {
     PrepareSkyImage();
     UploadParticles();
-    if (skyFromImage_) {
-      // Depth is cleared whole, once: the driver clears a whole buffer tile by tile, but one
-      // inside a scissor by drawing over it (5% of the work of a burst's frames). Where parts
-      // overlap, the depth the part before left is what this part draws there again, as each
-      // draws everything that reaches it.
-      target.Bind();
-      glDisable(GL_SCISSOR_TEST);
-      glClear(GL_DEPTH_BUFFER_BIT);
-    }
+    // Depth is cleared whole, once: the driver clears a whole buffer tile by tile, but one
+    // inside a scissor by drawing over it (5% of the work of a burst's frames). Where parts
+    // overlap, the depth the part before left is what this part draws there again, as each
+    // draws everything that reaches it.
+    target.Bind();
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
   }
   for (const ScreenRect& part : changes_.Parts()) DrawColourPasses(target, part);
   glBindVertexArray(0);
@@ -1247,7 +1245,7 @@ void Renderer::DrawColourPasses(RenderTarget& target, const ScreenRect& region) 
     // What nobody covers below the sky's band is its plain ground colour.
     const Vector3& ground = settings_.environment.groundColor;
     glClearColor(ground.r, ground.g, ground.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
   RenderOpaque();
   EndPass();

@@ -291,9 +291,9 @@ class Renderer {
   int SkyBandBottom(const Vector3& forward, const Vector3& right, const Vector3& up) const;
   void RenderSky();
   /// While the camera, the target's size and the sky stay as they were last frame, the sky is
-  /// drawn once into skyImage_ and each part starts as a copy of it instead of a clear (the
-  /// depth is cleared whole before the first part); the sky pass is then left out. A moving
-  /// camera draws its sky after the opaque pass as before.
+  /// drawn once into skyImage_ and each part starts as a copy of it instead of a colour clear;
+  /// the sky pass is then left out. A moving camera draws its sky after the opaque pass as
+  /// before. Either way the depth is cleared whole before the first part.
   void PrepareSkyImage();
   void RenderOpaque();
   void RenderTransparent();
